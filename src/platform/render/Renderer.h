@@ -1,0 +1,44 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "platform/scene/Component.h"
+
+namespace dy {
+
+// An axis-aligned box.
+struct Bounds {
+  glm::vec3 center{0.0f};
+  glm::vec3 extents{0.0f};  // half the size on each axis
+
+  glm::vec3 Min() const { return center - extents; }
+  glm::vec3 Max() const { return center + extents; }
+  glm::vec3 Size() const { return extents * 2.0f; }
+  // Grows the box to take in `other`.
+  void Encapsulate(const Bounds& other);
+  void Encapsulate(glm::vec3 point);
+  static Bounds FromMinMax(glm::vec3 min, glm::vec3 max);
+};
+
+// Something drawn: it has a box in its node's local space and reports it in world space.
+// Mesh, line and particle renderers derive from it; the model measuring helpers read it.
+class Renderer : public Component {
+ public:
+  const Bounds& GetLocalBounds() const { return localBounds_; }
+  void SetLocalBounds(const Bounds& b) { localBounds_ = b; }
+  // The world-space box around the local box as the node's transform places it.
+  Bounds GetWorldBounds() const;
+  std::string TypeName() const override { return "Renderer"; }
+  bool WantsUpdate() const override { return false; }
+
+ private:
+  Bounds localBounds_{glm::vec3(0.0f), glm::vec3(0.5f)};
+};
+
+// A renderer that only carries bounds, for nodes whose drawing is not yet decided.
+class BoundsRenderer : public Behaviour<BoundsRenderer, Renderer> {
+ public:
+  std::string TypeName() const override { return "BoundsRenderer"; }
+};
+
+}  // namespace dy

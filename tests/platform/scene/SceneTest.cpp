@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "platform/scene/SceneManager.h"
+TEST(Smoke, Builds) { dy::SceneManager m; EXPECT_EQ(m.GetActiveScene().GetRootCount(), 0); }
