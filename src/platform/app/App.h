@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "platform/random/Random.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/time/Time.h"
@@ -26,13 +28,14 @@ class RecordStore;
 class Localization;
 class Device;
 
-// Holds every facility of the engine layer and runs one frame per Tick. Components reach it
-// through their scene (Component::GetApp). A facility that a run does not have (no window in the
+// Holds every facility of the engine layer and runs one frame per Tick. Facilities are held by
+// shared_ptr so that this header needs only their names: a test builds an App with just the
+// facilities it exercises, without linking the rest. Components reach it through their scene
+// (Component::GetApp). A facility that a run does not have (no window in the
 // headless host, no sound device) is null, and the frame skips its step.
 class App {
  public:
-  App();
-  ~App();
+  App() = default;
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
@@ -42,27 +45,31 @@ class App {
   //   -> end-of-frame routines
   void Tick(float realSeconds);
 
+  // The drawable size in pixels; the window keeps it current, the headless host fixes it.
+  glm::ivec2 screenSize{540, 960};
   Time time;
   Random random;
-  SceneManager scenes{this};
 
-  std::unique_ptr<Routines> routines;
-  std::unique_ptr<Tweens> tweens;
-  std::unique_ptr<Input> input;
-  std::unique_ptr<Physics> physics;
-  std::unique_ptr<UiSystem> ui;
-  std::unique_ptr<Calendar> calendar;
-  std::unique_ptr<Localization> i18n;
-  std::unique_ptr<Device> device;
+  std::shared_ptr<Routines> routines;
+  std::shared_ptr<Tweens> tweens;
+  std::shared_ptr<Input> input;
+  std::shared_ptr<Physics> physics;
+  std::shared_ptr<UiSystem> ui;
+  std::shared_ptr<Calendar> calendar;
+  std::shared_ptr<Localization> i18n;
+  std::shared_ptr<Device> device;
   // Present when the run draws (a window, or a hidden one for screenshots).
-  std::unique_ptr<Window> window;
-  std::unique_ptr<Graphics> graphics;
+  std::shared_ptr<Window> window;
+  std::shared_ptr<Graphics> graphics;
   // Present always; records instead of playing when there is no sound device.
-  std::unique_ptr<Audio> audio;
+  std::shared_ptr<Audio> audio;
   // The player's save database and the two stores in it; absent until opened.
-  std::unique_ptr<Database> database;
-  std::unique_ptr<PreferenceStore> prefs;
-  std::unique_ptr<RecordStore> records;
+  std::shared_ptr<Database> database;
+  std::shared_ptr<PreferenceStore> prefs;
+  std::shared_ptr<RecordStore> records;
+
+  // Last, so that it is torn down first: components leaving the scene still reach the facilities.
+  SceneManager scenes{this};
 };
 
 }  // namespace dy
