@@ -1,0 +1,86 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace dy {
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+bool ParseSize(std::string_view text, int& w, int& h) {
+  const size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0 &&
+         w <= 8192 && h <= 8192;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: driftyard [--headless] [--data-dir DIR] [--seed N] [--utc 2026-12-22T10:00:00Z]\n"
+         "                 [--dt SECONDS] [--lang NAME] [--script FILE] [--dump FILE]\n"
+         "                 [--window WxH] [--screenshot FILE --frames N]\n";
+}
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args) {
+  ParsedOptions parsed;
+  Options& o = parsed.options;
+  auto fail = [&](std::string message) {
+    parsed.error = std::move(message);
+    return parsed;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--headless") {
+      o.headless = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+      continue;
+    }
+    if (i + 1 >= args.size()) return fail(arg.rfind("--", 0) == 0 ? arg + " needs a value" : "unknown argument " + arg);
+    const std::string& value = args[i + 1];
+    if (arg == "--data-dir") {
+      if (value.empty()) return fail("--data-dir needs a directory");
+      o.dataDir = value;
+    } else if (arg == "--seed") {
+      std::uint64_t seed = 0;
+      if (!ParseNumber(value, seed)) return fail("--seed needs a whole number, not " + value);
+      o.seed = seed;
+    } else if (arg == "--utc") {
+      o.utc = value;
+    } else if (arg == "--dt") {
+      double dt = 0;
+      if (!ParseNumber(value, dt) || !std::isfinite(dt) || dt <= 0 || dt > 1) {
+        return fail("--dt needs seconds in (0, 1], not " + value);
+      }
+      o.dt = dt;
+    } else if (arg == "--lang") {
+      o.lang = value;
+    } else if (arg == "--script") {
+      o.script = value;
+    } else if (arg == "--dump") {
+      o.dump = value;
+    } else if (arg == "--screenshot") {
+      o.screenshot = value;
+    } else if (arg == "--frames") {
+      if (!ParseNumber(value, o.frames) || o.frames < 1) return fail("--frames needs a count of at least 1");
+    } else if (arg == "--window") {
+      if (!ParseSize(value, o.windowWidth, o.windowHeight)) return fail("--window needs WxH, not " + value);
+    } else {
+      return fail("unknown argument " + arg);
+    }
+    ++i;
+  }
+  return parsed;
+}
+
+}  // namespace dy

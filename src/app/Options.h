@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dy {
+
+// The command line of the game. Every run option is here, so the README and the parser agree.
+struct Options {
+  bool headless = false;
+  std::optional<std::string> dataDir;
+  std::optional<std::uint64_t> seed;
+  // The UTC instant the run starts at, as written on the command line (ISO 8601, "Z").
+  std::optional<std::string> utc;
+  double dt = 1.0 / 60.0;
+  // The device's system language as the platform would name it ("English", "ChineseSimplified").
+  std::optional<std::string> lang;
+  std::optional<std::string> script;
+  std::optional<std::string> dump;
+  std::optional<std::string> screenshot;
+  int frames = 1;
+  int windowWidth = 540;
+  int windowHeight = 960;
+  bool help = false;
+};
+
+struct ParsedOptions {
+  Options options;
+  std::string error;  // empty when the command line was good
+};
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace dy

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+namespace dy {
+
+// What the game asks of the device it runs on: the system language, network reachability,
+// keeping the screen awake, running in the background, and a short vibration.
+class Device {
+ public:
+  enum class Reachability { NotReachable, ViaCarrierDataNetwork, ViaLocalAreaNetwork };
+  // The screen-sleep value meaning "never dim or sleep".
+  static constexpr int kNeverSleep = -1;
+  // The screen-sleep value meaning "as the system settings say".
+  static constexpr int kSystemSetting = -2;
+
+  // The system language as the platform names it: "English", "ChineseSimplified",
+  // "ChineseTraditional", "French", ... ("Unknown" when it cannot tell).
+  const std::string& GetSystemLanguage() const { return systemLanguage_; }
+  void SetSystemLanguage(std::string name) { systemLanguage_ = std::move(name); }
+  // Reads the language from a POSIX locale string such as "zh_TW.UTF-8".
+  static std::string LanguageFromLocale(const std::string& locale);
+  // The language of the process's environment (LC_ALL, LC_MESSAGES, LANG).
+  static std::string LanguageFromEnvironment();
+
+  Reachability GetReachability() const { return reachability_; }
+  void SetReachability(Reachability r) { reachability_ = r; }
+
+  int GetSleepTimeout() const { return sleepTimeout_; }
+  void SetSleepTimeout(int timeout) { sleepTimeout_ = timeout; }
+  bool GetRunInBackground() const { return runInBackground_; }
+  void SetRunInBackground(bool run) { runInBackground_ = run; }
+
+  // A desktop has no motor: the request is counted so that tests and the dump can see it.
+  void Vibrate() { ++vibrations_; }
+  int GetVibrationCount() const { return vibrations_; }
+
+ private:
+  std::string systemLanguage_ = "English";
+  Reachability reachability_ = Reachability::ViaLocalAreaNetwork;
+  int sleepTimeout_ = kSystemSetting;
+  bool runInBackground_ = false;
+  int vibrations_ = 0;
+};
+
+}  // namespace dy

@@ -1,0 +1,51 @@
+#include "app/Options.h"
+
+#include <gtest/gtest.h>
+
+namespace dy {
+namespace {
+
+TEST(OptionsTest, ReadsAllOptions) {
+  const ParsedOptions p = ParseOptions({"--headless", "--data-dir", "/tmp/x", "--seed", "42", "--utc",
+                                        "2026-12-22T10:00:00Z", "--dt", "0.05", "--lang", "ChineseTraditional",
+                                        "--script", "s.txt", "--dump", "d.json", "--window", "720x1280",
+                                        "--screenshot", "a.png", "--frames", "30"});
+  ASSERT_EQ(p.error, "");
+  const Options& o = p.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(*o.dataDir, "/tmp/x");
+  EXPECT_EQ(*o.seed, 42u);
+  EXPECT_EQ(*o.utc, "2026-12-22T10:00:00Z");
+  EXPECT_DOUBLE_EQ(o.dt, 0.05);
+  EXPECT_EQ(*o.lang, "ChineseTraditional");
+  EXPECT_EQ(*o.script, "s.txt");
+  EXPECT_EQ(*o.dump, "d.json");
+  EXPECT_EQ(o.windowWidth, 720);
+  EXPECT_EQ(o.windowHeight, 1280);
+  EXPECT_EQ(*o.screenshot, "a.png");
+  EXPECT_EQ(o.frames, 30);
+}
+
+TEST(OptionsTest, DefaultsWithoutArguments) {
+  const ParsedOptions p = ParseOptions({});
+  ASSERT_EQ(p.error, "");
+  EXPECT_FALSE(p.options.headless);
+  EXPECT_DOUBLE_EQ(p.options.dt, 1.0 / 60.0);
+  EXPECT_EQ(p.options.windowWidth, 540);
+  EXPECT_EQ(p.options.windowHeight, 960);
+  EXPECT_FALSE(p.options.seed.has_value());
+}
+
+TEST(OptionsTest, RefusesBadValues) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--seed"},          {"--seed", "-1"},       {"--seed", "x"},      {"--dt", "0"},
+      {"--dt", "2"},       {"--dt", "inf"},        {"--window", "540"},  {"--window", "0x10"},
+      {"--frames", "0"},   {"--bogus", "1"},       {"stray"},            {"--data-dir", ""},
+  };
+  for (const auto& args : cases) {
+    EXPECT_NE(ParseOptions(args).error, "") << args[0];
+  }
+}
+
+}  // namespace
+}  // namespace dy

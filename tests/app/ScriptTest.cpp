@@ -1,0 +1,92 @@
+#include "app/Script.h"
+
+#include <gtest/gtest.h>
+
+namespace dy {
+namespace {
+
+using Op = ScriptCommand::Op;
+
+TEST(ScriptTest, ReadsEveryCommand) {
+  const ParsedScript s = ParseScript(
+      "# a comment\n"
+      "\n"
+      "wait 1.5\n"
+      "frames 10\n"
+      "tap Canvas/Menu/Build[2]/Btn\n"
+      "tap-at 100 200.5\n"
+      "drag 10 20 30 40 0.5\n"
+      "pinch -120 0.25\n"
+      "key F12\n"
+      "clock +3600\n"
+      "clock -60\n"
+      "clock 2026-12-23T00:00:00Z\n"
+      "restart\n"
+      "set-int Money 2147483647\n"
+      "set-text LevelName  Level 2 \n"
+      "del GameInit\n"
+      "dump out/state.json\n");
+  ASSERT_EQ(s.error, "");
+  ASSERT_EQ(s.commands.size(), 15u);
+  const auto& c = s.commands;
+  EXPECT_EQ(c[0].op, Op::Wait);
+  EXPECT_DOUBLE_EQ(c[0].numbers[0], 1.5);
+  EXPECT_EQ(c[0].line, 3);
+  EXPECT_EQ(c[1].integer, 10);
+  EXPECT_EQ(c[2].text, "Canvas/Menu/Build[2]/Btn");
+  EXPECT_DOUBLE_EQ(c[3].numbers[1], 200.5);
+  EXPECT_DOUBLE_EQ(c[4].numbers[4], 0.5);
+  EXPECT_DOUBLE_EQ(c[5].numbers[0], -120);
+  EXPECT_EQ(c[6].text, "F12");
+  EXPECT_EQ(c[7].op, Op::ClockAdd);
+  EXPECT_DOUBLE_EQ(c[7].numbers[0], 3600);
+  EXPECT_DOUBLE_EQ(c[8].numbers[0], -60);
+  EXPECT_EQ(c[9].op, Op::ClockSet);
+  EXPECT_EQ(c[9].text, "2026-12-23T00:00:00Z");
+  EXPECT_EQ(c[10].op, Op::Restart);
+  EXPECT_EQ(c[11].integer, 2147483647);
+  EXPECT_EQ(c[12].text, "LevelName");
+  EXPECT_EQ(c[12].value, "Level 2");
+  EXPECT_EQ(c[13].op, Op::Del);
+  EXPECT_EQ(c[14].text, "out/state.json");
+  EXPECT_EQ(c[14].line, 17);
+}
+
+TEST(ScriptTest, MalformedLinesNameTheirLine) {
+  const struct {
+    const char* source;
+    const char* error;
+  } cases[] = {
+      {"wait\n", "line 1: wait takes 1 argument(s)"},
+      {"frames 2\nwait soon\n", "line 2: not a number: soon"},
+      {"wait -1\n", "line 1: wait needs seconds of at least 0"},
+      {"frames -3\n", "line 1: frames needs a count of at least 0"},
+      {"frames 1.5\n", "line 1: frames needs a count of at least 0"},
+      {"\n# x\nfly away\n", "line 3: unknown command fly"},
+      {"key F1\n", "line 1: unknown key F1 (F5, F6, F7, F8 or F12)"},
+      {"tap\n", "line 1: tap needs a node path"},
+      {"tap-at 1\n", "line 1: tap-at takes 2 argument(s)"},
+      {"drag 1 2 3 4\n", "line 1: drag takes 5 argument(s)"},
+      {"clock +soon\n", "line 1: clock needs +SECONDS, -SECONDS or an instant"},
+      {"set-int Money 99999999999\n", "line 1: set-int needs a 32-bit whole number"},
+      {"set-int Money\n", "line 1: set-int takes 2 argument(s)"},
+      {"restart now\n", "line 1: restart takes 0 argument(s)"},
+      {"wait nan\n", "line 1: not a number: nan"},
+  };
+  for (const auto& c : cases) {
+    const ParsedScript s = ParseScript(c.source);
+    EXPECT_EQ(s.error, c.error) << c.source;
+    EXPECT_TRUE(s.commands.empty()) << c.source;
+  }
+}
+
+TEST(ScriptTest, EmptyValueAndWindowsLineEndings) {
+  const ParsedScript s = ParseScript("set-text Key\r\nframes 1\r\n");
+  ASSERT_EQ(s.error, "");
+  ASSERT_EQ(s.commands.size(), 2u);
+  EXPECT_EQ(s.commands[0].value, "");
+  EXPECT_EQ(s.commands[1].integer, 1);
+}
+
+}  // namespace
+}  // namespace dy
