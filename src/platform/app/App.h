@@ -27,6 +27,7 @@ class PreferenceStore;
 class RecordStore;
 class Localization;
 class Device;
+class PublisherKit;
 
 // Holds every facility of the engine layer and runs one frame per Tick. Facilities are held by
 // shared_ptr so that this header needs only their names: a test builds an App with just the
@@ -47,6 +48,8 @@ class App {
 
   // The drawable size in pixels; the window keeps it current, the headless host fixes it.
   glm::ivec2 screenSize{540, 960};
+  // Off while the window is minimised or hidden: the frame runs, nothing is drawn.
+  bool renderEnabled = true;
   Time time;
   Random random;
 
@@ -58,6 +61,7 @@ class App {
   std::shared_ptr<Calendar> calendar;
   std::shared_ptr<Localization> i18n;
   std::shared_ptr<Device> device;
+  std::shared_ptr<PublisherKit> publisher;
   // Present when the run draws (a window, or a hidden one for screenshots).
   std::shared_ptr<Window> window;
   std::shared_ptr<Graphics> graphics;
@@ -70,6 +74,11 @@ class App {
 
   // Last, so that it is torn down first: components leaving the scene still reach the facilities.
   SceneManager scenes{this};
+
+ private:
+  // Hands the pointer to the UI, then a tap that missed the UI to the 3-D node under it.
+  void DispatchPointer();
+  glm::vec2 lastPointer_{0.0f};
 };
 
 }  // namespace dy

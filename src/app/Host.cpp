@@ -1,0 +1,307 @@
+#include "app/Host.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/Script.h"
+#include "app/Session.h"
+#include "platform/calendar/Calendar.h"
+#include "platform/calendar/ManualClock.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Window.h"
+#include "platform/store/DataDir.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/calendar/SystemClock.h"
+
+namespace dy {
+namespace {
+
+// Two script fingers start this far apart for a pinch, around the screen's centre.
+constexpr float kPinchStartDistance = 300.0f;
+
+bool WriteJson(const std::string& path, const nlohmann::json& json) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out << json.dump(1) << '\n';
+  return static_cast<bool>(out);
+}
+
+bool ReadText(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return true;
+}
+
+// Drives one session through a script; a failing command stops it with the line's number.
+class ScriptRunner {
+ public:
+  ScriptRunner(Session& session, double dt) : session_(session), dt_(dt) {}
+
+  // Empty on success, else the message naming the line.
+  std::string Run(const std::vector<ScriptCommand>& commands) {
+    for (const ScriptCommand& c : commands) {
+      std::string error = Execute(c);
+      if (!error.empty()) return "line " + std::to_string(c.line) + ": " + error;
+    }
+    return {};
+  }
+
+  void Frames(long long n) {
+    for (long long i = 0; i < n; ++i) session_.Tick(static_cast<float>(dt_));
+  }
+
+ private:
+  Input& GetInput() { return *session_.GetApp().input; }
+
+  std::string Execute(const ScriptCommand& c) {
+    using Op = ScriptCommand::Op;
+    switch (c.op) {
+      case Op::Wait:
+        Frames(static_cast<long long>(std::ceil(c.numbers[0] / dt_ - 1e-9)));
+        return {};
+      case Op::Frames:
+        Frames(c.integer);
+        return {};
+      case Op::Tap:
+        return TapPath(c.text);
+      case Op::TapAt:
+        Tap({c.numbers[0], c.numbers[1]});
+        return {};
+      case Op::Drag:
+        Drag({c.numbers[0], c.numbers[1]}, {c.numbers[2], c.numbers[3]}, c.numbers[4]);
+        return {};
+      case Op::Pinch:
+        Pinch(static_cast<float>(c.numbers[0]), c.numbers[1]);
+        return {};
+      case Op::Key:
+        GetInput().InjectKeyDown(KeyFromName(c.text));
+        Frames(1);
+        return {};
+      case Op::ClockAdd:
+        return MoveClock(c.numbers[0]);
+      case Op::ClockSet:
+        return SetClock(c.text);
+      case Op::Restart:
+        session_.Restart();
+        return {};
+      case Op::SetInt:
+        return Prefs() && Prefs()->SetInt(c.text, static_cast<int>(c.integer)) ? "" : "the preference store cannot be written";
+      case Op::SetText:
+        return Prefs() && Prefs()->SetString(c.text, c.value) ? "" : "the preference store cannot be written";
+      case Op::Del:
+        if (!Prefs()) return "the preference store cannot be written";
+        Prefs()->DeleteKey(c.text);
+        return {};
+      case Op::Dump:
+        return WriteJson(c.text, session_.Dump()) ? "" : "cannot write " + c.text;
+    }
+    return "unknown command";
+  }
+
+  PreferenceStore* Prefs() { return session_.GetApp().prefs.get(); }
+
+  static Key KeyFromName(const std::string& name) {
+    if (name == "F5") return Key::F5;
+    if (name == "F6") return Key::F6;
+    if (name == "F7") return Key::F7;
+    if (name == "F8") return Key::F8;
+    return Key::F12;
+  }
+
+  std::string TapPath(const std::string& path) {
+    Node* node = session_.FindActiveNode(path);
+    if (node == nullptr) return "no active node at " + path;
+    const std::optional<glm::vec2> at = session_.ScreenPositionOf(*node);
+    if (!at) return "the node at " + path + " is not on the screen";
+    Tap(*at);
+    return {};
+  }
+
+  void Tap(glm::vec2 at) {
+    GetInput().InjectPress(at);
+    Frames(1);
+    GetInput().InjectRelease(at);
+    Frames(1);
+  }
+
+  long long StepsFor(double seconds) const {
+    return std::max(1LL, static_cast<long long>(std::llround(seconds / dt_)));
+  }
+
+  void Drag(glm::vec2 from, glm::vec2 to, double seconds) {
+    GetInput().InjectPress(from);
+    Frames(1);
+    const long long steps = StepsFor(seconds);
+    for (long long i = 1; i <= steps; ++i) {
+      GetInput().InjectMove(glm::mix(from, to, static_cast<float>(i) / static_cast<float>(steps)));
+      Frames(1);
+    }
+    GetInput().InjectRelease(to);
+    Frames(1);
+  }
+
+  void Pinch(float change, double seconds) {
+    const glm::vec2 centre = glm::vec2(session_.GetApp().screenSize) * 0.5f;
+    // Start wide enough that a closing pinch never crosses the fingers over.
+    const float start = std::max(kPinchStartDistance, -change + 40.0f);
+    auto place = [&](float distance, int finger) { return centre + glm::vec2(finger == 0 ? -0.5f : 0.5f, 0.0f) * distance; };
+    GetInput().InjectPress(place(start, 0), 0);
+    GetInput().InjectPress(place(start, 1), 1);
+    Frames(1);
+    const long long steps = StepsFor(seconds);
+    for (long long i = 1; i <= steps; ++i) {
+      const float d = start + change * static_cast<float>(i) / static_cast<float>(steps);
+      GetInput().InjectMove(place(d, 0), 0);
+      GetInput().InjectMove(place(d, 1), 1);
+      Frames(1);
+    }
+    GetInput().InjectRelease(place(start + change, 0), 0);
+    GetInput().InjectRelease(place(start + change, 1), 1);
+    Frames(1);
+  }
+
+  std::string MoveClock(double seconds) {
+    ManualClock* clock = session_.GetApp().calendar->GetManualClock();
+    if (clock == nullptr) return "the clock is not the host's";
+    clock->Advance(seconds);
+    return {};
+  }
+
+  std::string SetClock(const std::string& text) {
+    const std::optional<DateTime> instant = DateTime::ParseIso8601(text);
+    if (!instant) return "not an instant: " + text + " (write 2026-12-23T00:00:00Z)";
+    ManualClock* clock = session_.GetApp().calendar->GetManualClock();
+    if (clock == nullptr) return "the clock is not the host's";
+    clock->Set(*instant);
+    return {};
+  }
+
+  Session& session_;
+  double dt_;
+};
+
+std::optional<DateTime> StartInstant(const Options& options, std::string& error) {
+  if (!options.utc) return SystemClock().Now();
+  auto instant = DateTime::ParseIso8601(*options.utc);
+  if (!instant) error = "--utc needs an instant such as 2026-12-22T10:00:00Z, not " + *options.utc;
+  return instant;
+}
+
+std::filesystem::path DataDirOf(const Options& options) {
+  return options.dataDir ? std::filesystem::path(*options.dataDir) : DefaultDataDir();
+}
+
+int RunHeadless(const Options& options, DateTime start) {
+  std::vector<ScriptCommand> commands;
+  if (options.script) {
+    std::string source;
+    if (!ReadText(*options.script, source)) {
+      std::fprintf(stderr, "driftyard: cannot read the script %s\n", options.script->c_str());
+      return kExitBadInput;
+    }
+    ParsedScript parsed = ParseScript(source);
+    if (!parsed.error.empty()) {
+      std::fprintf(stderr, "driftyard: %s: %s\n", options.script->c_str(), parsed.error.c_str());
+      return kExitBadInput;
+    }
+    commands = std::move(parsed.commands);
+  }
+
+  // A screenshot needs a GL context even in a headless run: a hidden window gives one.
+  std::unique_ptr<Window> window;
+  if (options.screenshot) {
+    window = Window::Create({options.windowWidth, options.windowHeight, false, false, "Driftyard"});
+    if (!window) {
+      std::fprintf(stderr, "driftyard: a screenshot needs a display (try xvfb-run)\n");
+      return kExitFailure;
+    }
+  }
+  Session session(options, DataDirOf(options), start, window.get());
+  session.Start();
+  ScriptRunner runner(session, options.dt);
+  if (std::string error = runner.Run(commands); !error.empty()) {
+    std::fprintf(stderr, "driftyard: %s: %s\n", options.script->c_str(), error.c_str());
+    return kExitBadInput;
+  }
+  if (options.screenshot) {
+    runner.Frames(options.frames - 1);
+    // The last frame is drawn and read back before anything is presented.
+    session.Tick(static_cast<float>(options.dt));
+    const glm::ivec2 size = window->GetFramebufferSize();
+    if (!WriteFramebufferPng(*options.screenshot, size.x, size.y)) {
+      std::fprintf(stderr, "driftyard: cannot write %s\n", options.screenshot->c_str());
+      return kExitFailure;
+    }
+  }
+  if (options.dump && !WriteJson(*options.dump, session.Dump())) {
+    std::fprintf(stderr, "driftyard: cannot write %s\n", options.dump->c_str());
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+// While the window is minimised or hidden nothing is drawn and the game ticks about this often,
+// so that an idle game costs next to nothing; its real-time timers still run.
+constexpr double kHiddenTickSeconds = 0.1;
+// A frame longer than this (a breakpoint, a stalled machine) counts as this long.
+constexpr double kLongestFrame = 0.25;
+
+int RunWindowed(const Options& options, DateTime start) {
+  auto window = Window::Create({options.windowWidth, options.windowHeight, true, true, "Driftyard"});
+  if (!window) {
+    std::fprintf(stderr, "driftyard: no window could be opened (no display or no OpenGL ES 3.0)\n");
+    return kExitFailure;
+  }
+  Session session(options, DataDirOf(options), start, window.get());
+  session.Start();
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  int frames = 0;
+  while (!window->ShouldClose()) {
+    const bool hidden = window->IsIconified() || !window->IsVisible();
+    if (hidden) {
+      window->WaitEvents(kHiddenTickSeconds);
+    } else {
+      window->PollEvents();
+    }
+    const auto now = Clock::now();
+    const double elapsed = std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
+    last = now;
+    App& app = session.GetApp();
+    app.renderEnabled = !hidden;
+    session.Tick(static_cast<float>(elapsed));
+    ++frames;
+    if (options.screenshot && frames >= options.frames) {
+      const glm::ivec2 size = window->GetFramebufferSize();
+      const bool written = WriteFramebufferPng(*options.screenshot, size.x, size.y);
+      if (!written) std::fprintf(stderr, "driftyard: cannot write %s\n", options.screenshot->c_str());
+      return written ? kExitOk : kExitFailure;
+    }
+    if (!hidden) window->SwapBuffers();
+  }
+  if (options.dump) WriteJson(*options.dump, session.Dump());
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunGame(const Options& options) {
+  std::string error;
+  const std::optional<DateTime> start = StartInstant(options, error);
+  if (!start) {
+    std::fprintf(stderr, "driftyard: %s\n", error.c_str());
+    return kExitBadInput;
+  }
+  return options.headless ? RunHeadless(options, *start) : RunWindowed(options, *start);
+}
+
+}  // namespace dy

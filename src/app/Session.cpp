@@ -1,0 +1,235 @@
+#include "app/Session.h"
+
+#include <chrono>
+
+#include "app/StateDump.h"
+#include "core/LocalData.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/ClipSynth.h"
+#include "platform/calendar/Calendar.h"
+#include "platform/calendar/ManualClock.h"
+#include "platform/device/Device.h"
+#include "platform/device/PublisherKit.h"
+#include "platform/i18n/Localization.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Window.h"
+#include "platform/routine/Routines.h"
+#include "platform/store/DataDir.h"
+#include "platform/store/Database.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/store/RecordStore.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+#include "scenes/GameScenes.h"
+
+namespace dy {
+namespace {
+
+std::uint64_t SeedFor(const Options& o) {
+  if (o.seed) return *o.seed;
+  if (o.headless) return 1;
+  return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+const char* KindName(PreferenceStore::Kind kind) {
+  switch (kind) {
+    case PreferenceStore::Kind::Int:
+      return "int";
+    case PreferenceStore::Kind::Text:
+      return "text";
+    case PreferenceStore::Kind::Unreadable:
+      return "unreadable";
+  }
+  return "unknown";
+}
+
+nlohmann::json SetAsideJson(const std::vector<SetAsideEntry>& entries) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& e : entries) out.push_back({{"key", e.key}, {"value", e.value}, {"reason", e.reason}});
+  return out;
+}
+
+nlohmann::json PrefsJson(PreferenceStore& prefs) {
+  nlohmann::json out = nlohmann::json::object();
+  for (const auto& e : prefs.Entries()) {
+    nlohmann::json v = {{"kind", KindName(e.kind)}};
+    if (e.kind == PreferenceStore::Kind::Int) {
+      v["value"] = e.intValue;
+    } else {
+      v["value"] = e.text;
+    }
+    out[e.key] = std::move(v);
+  }
+  return out;
+}
+
+nlohmann::json RecordsJson(RecordStore& records) {
+  nlohmann::json out = nlohmann::json::object();
+  for (const auto& e : records.Entries()) {
+    out[e.key] = e.record ? *e.record : nlohmann::json{{"unreadable", e.unreadable}};
+  }
+  return out;
+}
+
+const char* EndName(PlayRecord::End end) {
+  switch (end) {
+    case PlayRecord::End::None:
+      return "playing";
+    case PlayRecord::End::Stopped:
+      return "stopped";
+    case PlayRecord::End::Finished:
+      return "finished";
+    case PlayRecord::End::Dropped:
+      return "dropped";
+  }
+  return "unknown";
+}
+
+nlohmann::json SoundsJson(const Audio& audio) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& r : audio.GetHistory()) {
+    out.push_back({{"clip", r.clip}, {"source", r.source}, {"loop", r.loop}, {"gain", r.gain},
+                   {"startedAt", r.startedAt}, {"end", EndName(r.end)}});
+  }
+  return out;
+}
+
+}  // namespace
+
+Session::Session(Options options, std::filesystem::path dataDir, DateTime startUtc, Window* window)
+    : options_(std::move(options)), dataDir_(std::move(dataDir)), startUtc_(startUtc), window_(window) {}
+
+Session::~Session() { Kill(); }
+
+void Session::Start() {
+  Kill();
+  app_ = std::make_unique<App>();
+  AttachFacilities(*app_);
+  RegisterGameScenes(app_->scenes);
+  app_->scenes.LoadScene(kBootScene);
+}
+
+void Session::AttachFacilities(App& app) {
+  app.random.Seed(SeedFor(options_));
+  app.screenSize = window_ ? window_->GetFramebufferSize() : glm::ivec2(options_.windowWidth, options_.windowHeight);
+
+  app.routines = std::make_shared<Routines>(&app.time);
+  app.tweens = std::make_shared<Tweens>();
+  app.input = std::make_shared<Input>();
+  app.physics = std::make_shared<Physics>();
+  app.ui = std::make_shared<UiSystem>();
+  app.i18n = std::make_shared<Localization>();
+
+  app.calendar = std::make_shared<Calendar>();
+  if (options_.headless || options_.utc) app.calendar->UseManualClock(clockAtKill_.value_or(startUtc_));
+
+  app.device = std::make_shared<Device>();
+  app.publisher = std::make_shared<PublisherKit>();
+  app.device->SetSystemLanguage(options_.lang ? *options_.lang : Device::LanguageFromEnvironment());
+
+  if (window_ != nullptr) {
+    app.input->AttachWindow(window_->GetHandle());
+    // The shared_ptr does not own the window: the session's caller does, across restarts.
+    app.window = std::shared_ptr<Window>(window_, [](Window*) {});
+    app.graphics = Graphics::Create();
+  }
+  auto clips = ClipSynth::GameClips();
+  app.audio = options_.headless ? Audio::CreateRecording(std::move(clips)) : Audio::Open(std::move(clips));
+
+  app.database = std::make_shared<Database>(SaveFilePath(dataDir_));
+  app.prefs = std::make_shared<PreferenceStore>(app.database);
+  app.records = std::make_shared<RecordStore>(app.database);
+  LocalData::Reset();
+  LocalData::Bind(app.prefs.get(), &app.time);
+}
+
+void Session::Kill() {
+  if (!app_) return;
+  if (app_->calendar) clockAtKill_ = app_->calendar->UtcNow();
+  // Nothing may be written from here on: a killed app stores nothing more.
+  LocalData::Bind(nullptr, nullptr);
+  app_->prefs.reset();
+  app_->records.reset();
+  app_->database.reset();
+  if (app_->input) app_->input->DetachWindow();
+  // Tear the scenes down while the GL context and the other facilities are still there.
+  app_->scenes.Clear();
+  if (app_->ui) app_->ui->ReleaseGraphics();
+  app_.reset();
+}
+
+void Session::Restart() { Start(); }
+
+void Session::Tick(float realSeconds) {
+  if (window_ != nullptr) app_->screenSize = window_->GetFramebufferSize();
+  app_->Tick(realSeconds);
+}
+
+Node* Session::FindActiveNode(const std::string& path) {
+  for (Scene* scene : app_->scenes.GetLoadedScenes()) {
+    Node* node = scene->Find(path);
+    if (node != nullptr && node->IsActiveInHierarchy()) return node;
+  }
+  return nullptr;
+}
+
+std::optional<glm::vec2> Session::ScreenPositionOf(const Node& node) {
+  const glm::vec2 screen(app_->screenSize);
+  Camera* camera = Camera::FindMain(app_->scenes);
+  if (const auto* rect = node.GetComponent<RectTransform>()) {
+    const auto corners = rect->GetWorldCorners();
+    const glm::vec3 centre = (corners[0] + corners[2]) * 0.5f;
+    const Canvas* canvas = node.GetComponentInParent<Canvas>();
+    const bool world = canvas != nullptr && canvas->renderMode == CanvasRenderMode::WorldSpace;
+    if (!world) return glm::vec2(centre);
+    if (camera == nullptr) return std::nullopt;
+    const glm::vec3 p = camera->WorldToScreenPoint(centre, screen);
+    if (p.z <= 0.0f) return std::nullopt;
+    return glm::vec2(p);
+  }
+  if (camera == nullptr) return std::nullopt;
+  const glm::vec3 p = camera->WorldToScreenPoint(node.GetPosition(), screen);
+  if (p.z <= 0.0f) return std::nullopt;
+  return glm::vec2(p);
+}
+
+nlohmann::json Session::Dump() {
+  if (app_->ui) app_->ui->UpdateLayout(app_->scenes, app_->screenSize);
+  return DumpApp(*app_, [this](const Node& node) { return ScreenPositionOf(node); });
+}
+
+nlohmann::json DumpApp(App& app, const std::function<std::optional<glm::vec2>(const Node&)>& locate) {
+  nlohmann::json out;
+  out["scene"] = app.scenes.GetActiveScene().GetName();
+  out["frame"] = app.time.GetFrameCount();
+  out["timeScale"] = app.time.GetTimeScale();
+  out["time"] = app.time.GetTime();
+  out["unscaledTime"] = app.time.GetUnscaledTime();
+  out["utc"] = app.calendar ? app.calendar->UtcNow().ToIso8601() : "";
+  out["screen"] = {app.screenSize.x, app.screenSize.y};
+  out["language"] = app.i18n ? app.i18n->GetLanguage() : "";
+  out["localData"] = LocalData::DumpState();
+  if (app.prefs) {
+    out["prefs"] = PrefsJson(*app.prefs);
+    out["prefsSetAside"] = SetAsideJson(app.prefs->SetAsideEntries());
+  }
+  if (app.records) {
+    out["records"] = RecordsJson(*app.records);
+    out["recordsSetAside"] = SetAsideJson(app.records->SetAsideEntries());
+  }
+  if (app.database) out["databaseSetAside"] = app.database->GetSetAsidePath().string();
+  if (app.audio) out["sounds"] = SoundsJson(*app.audio);
+  out["log"] = Log::Recent();
+  nlohmann::json scenes = nlohmann::json::array();
+  for (Scene* scene : app.scenes.GetLoadedScenes()) scenes.push_back(DumpScene(*scene, locate));
+  out["scenes"] = std::move(scenes);
+  return out;
+}
+
+}  // namespace dy

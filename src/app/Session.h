@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "app/Options.h"
+#include "platform/app/App.h"
+#include "platform/calendar/DateTime.h"
+
+namespace dy {
+
+class Window;
+class Node;
+
+// One run of the game on one data directory: builds the app with the facilities the run has,
+// opens the save, boots the first scene, and can end the app as if killed and start it again.
+class Session {
+ public:
+  // `window` is the run's window (null for a headless run without a screenshot); it outlives
+  // every app the session starts, so a restart keeps the same window and GL context.
+  Session(Options options, std::filesystem::path dataDir, DateTime startUtc, Window* window);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Builds the app and loads the boot scene; the first frame runs on the next Tick.
+  void Start();
+  // Ends the app with nothing stored beyond what already is: the stores are let go before the
+  // scenes are torn down, so no teardown step can write.
+  void Kill();
+  void Restart();
+
+  App& GetApp() { return *app_; }
+  void Tick(float realSeconds);
+
+  // The active node at `path` in the loaded scenes (the active scene first), or null.
+  Node* FindActiveNode(const std::string& path);
+  // Where the node shows on screen, pixels from the bottom-left.
+  std::optional<glm::vec2> ScreenPositionOf(const Node& node);
+  nlohmann::json Dump();
+
+ private:
+  void AttachFacilities(App& app);
+
+  Options options_;
+  std::filesystem::path dataDir_;
+  DateTime startUtc_;
+  Window* window_;
+  std::unique_ptr<App> app_;
+  // The UTC clock carries over a restart: the app is new, the world's time is not.
+  std::optional<DateTime> clockAtKill_;
+};
+
+// The state dump of an app: scene, frames, time scale, clock, the player's values, the stores and
+// every node of the loaded scenes.
+nlohmann::json DumpApp(App& app, const std::function<std::optional<glm::vec2>(const Node&)>& locate);
+
+}  // namespace dy

@@ -1,0 +1,38 @@
+#include "app/StateDump.h"
+
+#include "platform/scene/Scene.h"
+
+namespace dy {
+namespace {
+
+nlohmann::json Vec3(glm::vec3 v) { return {v.x, v.y, v.z}; }
+
+}  // namespace
+
+nlohmann::json DumpNode(const Node& node, const ScreenLocator& locate) {
+  nlohmann::json out;
+  out["path"] = node.GetPath();
+  out["tag"] = node.GetTag();
+  out["layer"] = node.GetLayer();
+  out["activeSelf"] = node.IsActiveSelf();
+  out["activeInHierarchy"] = node.IsActiveInHierarchy();
+  out["position"] = Vec3(node.GetPosition());
+  const std::optional<glm::vec2> screen = locate ? locate(node) : std::nullopt;
+  out["screen"] = screen ? nlohmann::json{screen->x, screen->y} : nlohmann::json(nullptr);
+  nlohmann::json components = nlohmann::json::array();
+  for (const auto& component : node.GetComponents()) {
+    nlohmann::json c = {{"type", component->TypeName()}, {"enabled", component->IsEnabled()}};
+    component->Dump(c);
+    components.push_back(std::move(c));
+  }
+  out["components"] = std::move(components);
+  return out;
+}
+
+nlohmann::json DumpScene(const Scene& scene, const ScreenLocator& locate) {
+  nlohmann::json nodes = nlohmann::json::array();
+  scene.ForEachNode([&](Node& node) { nodes.push_back(DumpNode(node, locate)); });
+  return {{"name", scene.GetName()}, {"nodes", std::move(nodes)}};
+}
+
+}  // namespace dy

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+namespace dy {
+
+class Node;
+class Scene;
+class SceneManager;
+
+// Where a node shows on screen, in pixels from the bottom-left; nothing when it has no place
+// (behind the camera, or no camera).
+using ScreenLocator = std::function<std::optional<glm::vec2>(const Node&)>;
+
+// Every node of a scene, depth-first in sibling order: path, tag, layer, own and hierarchy active
+// flags, world position, screen position and each component's state.
+nlohmann::json DumpScene(const Scene& scene, const ScreenLocator& locate);
+nlohmann::json DumpNode(const Node& node, const ScreenLocator& locate);
+
+}  // namespace dy

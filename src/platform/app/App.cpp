@@ -1,0 +1,60 @@
+#include "platform/app/App.h"
+
+#include "platform/audio/Audio.h"
+#include "platform/calendar/Calendar.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/routine/Routines.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/UiSystem.h"
+
+namespace dy {
+
+void App::Tick(float realSeconds) {
+  time.Advance(realSeconds);
+  if (calendar) calendar->AdvanceFrame(realSeconds);
+
+  if (input) input->BeginFrame();
+  DispatchPointer();
+
+  Behaviours& behaviours = scenes.GetBehaviours();
+  behaviours.RunUpdates();
+  if (routines) routines->Update(time);
+  if (tweens) tweens->Update(time.GetDeltaTime(), time.GetUnscaledDeltaTime());
+  if (physics) physics->CheckTriggers();
+  behaviours.RunLateUpdates();
+
+  scenes.FlushDestroys();
+  scenes.ProcessSceneSwitch();
+
+  if (graphics && renderEnabled) {
+    graphics->Render(scenes, screenSize);
+    if (ui) ui->Render(scenes, screenSize);
+  }
+  if (routines) routines->EndOfFrame();
+  if (audio) audio->Update(realSeconds);
+}
+
+void App::DispatchPointer() {
+  if (!input) return;
+  PointerState pointer;
+  pointer.position = input->GetPointerPosition();
+  pointer.pressed = input->GetMouseButtonDown();
+  pointer.released = input->GetMouseButtonUp();
+  pointer.held = input->GetMouseButton();
+  pointer.delta = pointer.position - lastPointer_;
+  lastPointer_ = pointer.position;
+  if (ui) ui->ProcessEvents(scenes, pointer, screenSize, time.GetUnscaledDeltaTime());
+
+  // A tap on the UI is the UI's; only taps that miss every UI element reach the 3-D nodes.
+  const std::optional<glm::vec2> tap = input->GetTap();
+  if (!tap || !physics) return;
+  if (ui && ui->IsPointerOverUi(scenes, *tap, screenSize)) return;
+  const Camera* camera = Camera::FindMain(scenes);
+  if (camera == nullptr) return;
+  physics->DispatchTap(camera->ScreenPointToRay(*tap, glm::vec2(screenSize)));
+}
+
+}  // namespace dy
