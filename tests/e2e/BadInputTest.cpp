@@ -1,0 +1,84 @@
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "e2e/GameRun.h"
+#include "platform/store/Database.h"
+#include "platform/store/DataDir.h"
+
+namespace dy::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+int CountLines(const std::string& text, const std::string& needle) {
+  int n = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+  return n;
+}
+
+// A save file that is not a database at all, or one cut off mid-header: the game starts with the
+// defaults, keeps the file beside the new one, and says so once.
+TEST(BadInputTest, UnreadableDatabaseIsSetAsideAndTheGameStartsFresh) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"garbage", std::string("this is not a database at all, just words\n", 42)},
+      {"cut-off header", std::string("SQLite format 3\0\x10\x00\x01\x01", 21)},
+      {"binary noise", std::string(4096, '\xA5')},
+  };
+  for (const auto& c : cases) {
+    GameRun game;
+    fs::create_directories(game.DataDir());
+    const fs::path save = SaveFilePath(game.DataDir());
+    std::ofstream(save, std::ios::binary) << c.bytes;
+    const RunResult r = game.Run("wait 2.5\nset-int Money 900\n");
+    ASSERT_EQ(r.exitCode, 0) << c.name << "\n" << r.output;
+    EXPECT_EQ(r.dump["scene"], "Main") << c.name;
+    EXPECT_EQ(r.dump["localData"]["money"], 500) << c.name;
+    EXPECT_EQ(r.dump["prefs"]["Money"]["value"], 900) << c.name;
+    // The broken file is kept, byte for byte, under another name.
+    const fs::path aside = r.dump["databaseSetAside"].get<std::string>();
+    ASSERT_FALSE(aside.empty()) << c.name;
+    std::ifstream in(aside, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, c.bytes) << c.name;
+    EXPECT_EQ(CountLines(r.output, aside.filename().string()), 1) << c.name << "\n" << r.output;
+  }
+}
+
+// A preference of the wrong kind: a text where the wallet's integer belongs.
+TEST(BadInputTest, WrongKindPreferenceFallsBackAndIsKept) {
+  GameRun game;
+  const RunResult r = game.Run("set-text Money lots\nset-int Diamond 12\nrestart\nwait 0.5\n");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.dump["localData"]["money"], 500);
+  EXPECT_EQ(r.dump["localData"]["diamond"], 12);
+  bool kept = false;
+  for (const auto& e : r.dump["prefsSetAside"]) kept = kept || (e["key"] == "Money" && e["value"] == "lots");
+  EXPECT_TRUE(kept) << r.dump["prefsSetAside"].dump();
+  EXPECT_EQ(CountLines(r.output, "Money"), 1) << r.output;
+}
+
+// Records whose JSON is cut off or not JSON: the game runs on, the dump shows what is stored,
+// and the text is not lost.
+TEST(BadInputTest, CutOffRecordDoesNotStopTheGame) {
+  GameRun game;
+  {
+    fs::create_directories(game.DataDir());
+    Database db(SaveFilePath(game.DataDir()));
+    ASSERT_TRUE(db.IsPersistent());
+    auto insert = db.Prepare("INSERT OR REPLACE INTO records(key, body) VALUES(?, ?)");
+    ASSERT_TRUE(insert.Bind(1, std::string_view("Level1")).Bind(2, std::string_view("{\"curLevel\": 1, \"builds\": [")).Run());
+  }
+  const RunResult r = game.Run("wait 2.5\n");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.dump["scene"], "Main");
+  ASSERT_TRUE(r.dump["records"].contains("Level1")) << r.dump["records"].dump();
+  EXPECT_EQ(r.dump["records"]["Level1"]["unreadable"], "{\"curLevel\": 1, \"builds\": [");
+}
+
+}  // namespace
+}  // namespace dy::e2e

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace dy::e2e {
+
+// A headless run of the game program in a temporary data directory of its own.
+struct RunResult {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr together
+  nlohmann::json dump;  // the --dump file, or null when none was written
+};
+
+class GameRun {
+ public:
+  GameRun();
+  ~GameRun();
+  GameRun(const GameRun&) = delete;
+  GameRun& operator=(const GameRun&) = delete;
+
+  const std::filesystem::path& DataDir() const { return dataDir_; }
+  const std::filesystem::path& WorkDir() const { return workDir_; }
+  // Runs `driftyard --headless --data-dir DIR --script <script> --dump <file> extraArgs...`.
+  RunResult Run(const std::string& script, const std::vector<std::string>& extraArgs = {});
+
+ private:
+  std::filesystem::path workDir_;
+  std::filesystem::path dataDir_;
+  int runs_ = 0;
+};
+
+// The dump entry of the node at `path` in any loaded scene, or null.
+const nlohmann::json* FindNode(const nlohmann::json& dump, const std::string& path);
+// The dump entry of the first component of `type` on the node, or null.
+const nlohmann::json* FindComponent(const nlohmann::json& node, const std::string& type);
+
+}  // namespace dy::e2e

@@ -1,0 +1,127 @@
+#include "platform/app/App.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/input/Input.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/routine/Routines.h"
+#include "platform/scene/Scene.h"
+#include "platform/tween/Tweens.h"
+
+namespace dy {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Writes every step it sees into a shared log.
+class Recorder : public Behaviour<Recorder> {
+ public:
+  explicit Recorder(Log* log = nullptr) : log_(log) {}
+  void Update() override { log_->push_back("update"); }
+  void LateUpdate() override { log_->push_back("late"); }
+  void OnTriggerEnter(Collider&) override { log_->push_back("trigger"); }
+  void OnDestroy() override { log_->push_back("destroyed"); }
+  bool HandlesTaps() const override { return true; }
+  bool OnTapped() override {
+    log_->push_back("tapped");
+    return true;
+  }
+
+ private:
+  Log* log_;
+};
+
+Routine Steps(Log& log) {
+  while (true) {
+    log.push_back("routine");
+    co_await WaitForEndOfFrame{};
+    log.push_back("end of frame");
+    co_await WaitForNextFrame{};
+  }
+}
+
+class AppTickTest : public ::testing::Test {
+ protected:
+  AppTickTest() {
+    app.routines = std::make_shared<Routines>(&app.time);
+    app.tweens = std::make_shared<Tweens>();
+    app.physics = std::make_shared<Physics>();
+    app.input = std::make_shared<Input>();
+  }
+  App app;
+  Log log;
+};
+
+TEST_F(AppTickTest, StepsRunInTheFixedFrameOrder) {
+  Scene& scene = app.scenes.GetActiveScene();
+  Node& a = scene.CreateNode("A");
+  auto& recorder = a.AddComponent<Recorder>(&log);
+  a.AddComponent<BoxCollider>().isTrigger = true;
+  a.AddComponent<Rigidbody>();
+  Node& b = scene.CreateNode("B");
+  b.SetPosition({5.0f, 0.0f, 0.0f});
+  b.AddComponent<BoxCollider>();
+  app.routines->Start(recorder, Steps(log));
+  app.Tick(0.0f);  // the first frame starts everything
+  log.clear();
+  // A tween that brings B into A's trigger this frame, and a node destroyed during the update.
+  app.tweens->Move(b, glm::vec3(0.0f), 0.001f).SetEase(Ease::Linear).OnUpdate([this] { log.push_back("tween"); });
+  Node& doomed = scene.CreateNode("Doomed");
+  doomed.AddComponent<Recorder>(&log);
+  app.Tick(0.0f);
+  log.clear();
+  Destroy(&doomed);
+  app.Tick(0.1f);
+  const Log expected = {"update", "routine", "tween", "trigger", "late", "destroyed", "end of frame"};
+  // The doomed recorder also updates and lates; keep only the first of each step.
+  Log firsts;
+  for (const auto& step : log) {
+    if (std::find(firsts.begin(), firsts.end(), step) == firsts.end()) firsts.push_back(step);
+  }
+  EXPECT_EQ(firsts, expected);
+}
+
+TEST_F(AppTickTest, TapReachesTheNodeUnderThePointerThroughTheMainCamera) {
+  Scene& scene = app.scenes.GetActiveScene();
+  Node& cameraNode = scene.CreateNode("Camera");
+  cameraNode.SetTag("MainCamera");
+  cameraNode.SetPosition({0.0f, 0.0f, -10.0f});
+  cameraNode.AddComponent<Camera>();
+  Node& target = scene.CreateNode("Target");
+  target.AddComponent<BoxCollider>();
+  target.AddComponent<Recorder>(&log);
+  app.Tick(0.0f);
+  log.clear();
+  const glm::vec2 centre = glm::vec2(app.screenSize) * 0.5f;
+  app.input->InjectPress(centre);
+  app.Tick(0.016f);
+  app.input->InjectRelease(centre);
+  app.Tick(0.016f);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "tapped"), 1);
+  // A tap beside the box reaches nothing.
+  app.input->InjectPress({10.0f, 10.0f});
+  app.Tick(0.016f);
+  app.input->InjectRelease({10.0f, 10.0f});
+  app.Tick(0.016f);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "tapped"), 1);
+}
+
+TEST_F(AppTickTest, TimeScaleStopsGameTimeButNotRealTime) {
+  app.time.SetTimeScale(0.0f);
+  app.Tick(0.5f);
+  EXPECT_EQ(app.time.GetTime(), 0.0);
+  EXPECT_DOUBLE_EQ(app.time.GetUnscaledTime(), 0.5);
+  app.time.SetTimeScale(2.0f);
+  app.Tick(0.5f);
+  EXPECT_DOUBLE_EQ(app.time.GetTime(), 1.0);
+  EXPECT_EQ(app.time.GetFrameCount(), 2);
+}
+
+}  // namespace
+}  // namespace dy
