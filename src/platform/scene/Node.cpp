@@ -49,21 +49,24 @@ glm::quat EulerToQuat(glm::vec3 degrees) {
 }
 
 glm::vec3 QuatToEuler(glm::quat q) {
-  const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+  // In double precision and with atan2 for the pitch: asin near the poles, in floats, misreads
+  // rotations close to straight up or down by a fifth of a degree.
+  const glm::dmat3 m = glm::mat3_cast(glm::normalize(glm::dquat(q)));
   // Row-major element r(i, j) is m[j][i] in glm's column-major storage.
   auto r = [&m](int i, int j) { return m[j][i]; };
-  const float sx = std::clamp(-r(1, 2), -1.0f, 1.0f);
-  float x = std::asin(sx);
-  float y = 0.0f;
-  float z = 0.0f;
-  if (std::abs(sx) < 0.99999f) {
+  const double cx = std::hypot(r(0, 2), r(2, 2));
+  const double x = std::atan2(-r(1, 2), cx);
+  double y = 0.0;
+  double z = 0.0;
+  if (cx > 1e-9) {
     y = std::atan2(r(0, 2), r(2, 2));
     z = std::atan2(r(1, 0), r(1, 1));
   } else {
+    // Straight up or down: yaw and roll turn about the same axis; all of it goes to yaw.
     y = std::atan2(-r(2, 0), r(0, 0));
   }
-  const glm::vec3 d = glm::degrees(glm::vec3(x, y, z));
-  return {Wrap360(d.x), Wrap360(d.y), Wrap360(d.z)};
+  const glm::dvec3 d = glm::degrees(glm::dvec3(x, y, z));
+  return {Wrap360(static_cast<float>(d.x)), Wrap360(static_cast<float>(d.y)), Wrap360(static_cast<float>(d.z))};
 }
 
 Node::Node(std::string name) : name_(std::move(name)), token_(std::make_shared<Node*>(this)) {}
@@ -195,6 +198,11 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
   const glm::quat worldRot = GetRotation();
   const glm::vec3 worldScale = GetLossyScale();
 
+  // Leaving this manager's scenes (into a template): disable while the update list is known.
+  if (targetScene != scene_ && scene_ != nullptr &&
+      (targetScene == nullptr || targetScene->GetManager() != scene_->GetManager())) {
+    RefreshActive(false);
+  }
   auto owned = Detach();
   if (!owned) return;
   Node* oldParent = parent_;

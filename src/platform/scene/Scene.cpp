@@ -8,13 +8,18 @@ namespace dy {
 
 Scene::Scene(std::string name, SceneManager* manager) : name_(std::move(name)), manager_(manager) {}
 
-Scene::~Scene() {
-  // Tear down in order: every live component is disabled, then every awoken one destroyed.
-  for (auto& root : roots_) {
-    root->pendingDestroy_ = true;
-    root->RefreshActive(false);
+Scene::~Scene() { Teardown(); }
+
+void Scene::Teardown() {
+  // Every live component is disabled, then every awoken one destroyed. Those steps may make new
+  // nodes here (an effect spawned on disable): the scene no longer runs them, and the walks go
+  // by index because the root list can grow under them.
+  active_ = false;
+  for (size_t i = 0; i < roots_.size(); ++i) {
+    roots_[i]->pendingDestroy_ = true;
+    roots_[i]->RefreshActive(false);
   }
-  for (auto& root : roots_) root->RunDestroy();
+  for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->RunDestroy();
   roots_.clear();
 }
 
@@ -34,8 +39,9 @@ Node& Scene::AddRoot(std::unique_ptr<Node> node) {
 Node& Scene::Instantiate(const Node& templ, Node* parent, bool worldPositionStays) {
   auto copy = templ.CloneTree();
   Node& ref = *copy;
-  // Place the copy while it is still inactive, so its first steps see where it stands.
-  copy->AssignScene(this);
+  // Place the copy while it is still inactive, so its first steps see where it stands. Under a
+  // parent it belongs to the parent's scene, whichever scene was asked.
+  copy->AssignScene(parent ? parent->GetScene() : this);
   if (parent == nullptr) {
     roots_.push_back(std::move(copy));
   } else {

@@ -47,6 +47,8 @@ class Scene {
   friend class Node;
   friend class SceneManager;
   void Activate();
+  // Disables and destroys every node while the scene object itself stays valid.
+  void Teardown();
   std::unique_ptr<Node> TakeRoot(Node& node);
   void InsertRoot(std::unique_ptr<Node> node, int index);
   int RootIndex(const Node& node) const;

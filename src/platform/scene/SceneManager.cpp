@@ -76,8 +76,9 @@ SceneManager::~SceneManager() { Clear(); }
 
 void SceneManager::Clear() {
   loads_.clear();
-  active_.reset();
-  persistent_.reset();
+  // Torn down in place, so that steps run during the teardown still find both scenes.
+  active_->Teardown();
+  persistent_->Teardown();
   destroyQueue_.clear();
   active_ = std::make_unique<Scene>("", this);
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", this);
@@ -97,6 +98,8 @@ void SceneManager::MarkSurvive(Node& node) {
   if (!owned) return;
   owned->AssignScene(persistent_.get());
   persistent_->InsertRoot(std::move(owned), persistent_->GetRootCount());
+  // A node of a scene still loading in the background starts running now.
+  root->RefreshActive(persistent_->IsActive());
 }
 
 std::vector<Scene*> SceneManager::GetLoadedScenes() const { return {active_.get(), persistent_.get()}; }
@@ -164,7 +167,8 @@ void SceneManager::ProcessSceneSwitch() {
 }
 
 void SceneManager::SwitchTo(std::unique_ptr<Scene> scene) {
-  active_.reset();
+  // The old scene stays the active one while its nodes are disabled and destroyed.
+  active_->Teardown();
   FlushDestroys();
   active_ = std::move(scene);
   active_->Activate();

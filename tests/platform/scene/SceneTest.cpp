@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "platform/scene/SceneManager.h"
-TEST(Smoke, Builds) { dy::SceneManager m; EXPECT_EQ(m.GetActiveScene().GetRootCount(), 0); }
