@@ -1,0 +1,103 @@
+// Frame cost of the scene renderer under the machine's GL (llvmpipe under Xvfb): a bare
+// clear-and-swap frame beside scenes of lit meshes, with materials shared (batched) or each
+// renderer's own copy (one draw per mesh). Run under xvfb-run.
+#include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
+
+#include <memory>
+
+#include "platform/app/App.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Skybox.h"
+#include "platform/render/Window.h"
+#include "platform/scene/Node.h"
+
+namespace dy {
+namespace {
+
+struct Context {
+  std::unique_ptr<Window> window;
+  std::shared_ptr<Graphics> graphics;
+};
+
+Context& GetContext() {
+  static Context context = [] {
+    Context c;
+    WindowOptions options;
+    options.visible = false;
+    options.vsync = false;
+    c.window = Window::Create(options);
+    if (c.window) c.graphics = Graphics::Create();
+    return c;
+  }();
+  return context;
+}
+
+// `count` primitives on a grid in front of the camera, under a sky, with a light.
+void BuildScene(App& app, int count, bool ownMaterials) {
+  Scene& scene = app.scenes.GetActiveScene();
+  Node& cam = scene.CreateNode("Main Camera");
+  cam.SetTag("MainCamera");
+  cam.SetPosition({0, 6, -16});
+  cam.SetEulerAngles({20, 0, 0});
+  cam.AddComponent<Camera>();
+  scene.CreateNode("Sun").AddComponent<Light>();
+  scene.CreateNode("Sky").AddComponent<Skybox>().material =
+      Material::MakeSky({0.05f, 0.1f, 0.4f}, {0.25f, 0.35f, 0.6f}, {0.02f, 0.02f, 0.06f}, 0.5f);
+  const PrimitiveType types[] = {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Cylinder,
+                                 PrimitiveType::Capsule, PrimitiveType::Torus};
+  std::vector<std::shared_ptr<Material>> palette;
+  for (int i = 0; i < 8; ++i) palette.push_back(Material::MakeLit({0.3f + 0.08f * i, 0.5f, 0.9f - 0.1f * i, 1}));
+  for (int i = 0; i < count; ++i) {
+    Node& n = scene.CreateNode("Part");
+    n.SetPosition({static_cast<float>(i % 10) - 4.5f, static_cast<float>((i / 10) % 5), static_cast<float>(i / 50) * 2.0f});
+    n.SetLocalScale(glm::vec3(0.7f));
+    auto& r = n.AddComponent<MeshRenderer>(types[i % 5], palette[static_cast<size_t>(i % 8)]);
+    if (ownMaterials) r.SetColor({0.5f, 0.5f, 0.5f + 0.001f * static_cast<float>(i), 1});
+  }
+}
+
+void BM_ClearAndSwap(benchmark::State& state) {
+  Context& c = GetContext();
+  if (!c.graphics) {
+    state.SkipWithError("no GL context (run under xvfb-run)");
+    return;
+  }
+  const glm::ivec2 size = c.window->GetFramebufferSize();
+  for (auto _ : state) {
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(0.1f, 0.1f, 0.2f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    c.window->SwapBuffers();
+  }
+  glFinish();
+}
+BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond);
+
+void BM_Frame(benchmark::State& state) {
+  Context& c = GetContext();
+  if (!c.graphics) {
+    state.SkipWithError("no GL context (run under xvfb-run)");
+    return;
+  }
+  App app;
+  BuildScene(app, static_cast<int>(state.range(0)), state.range(1) != 0);
+  const glm::ivec2 size = c.window->GetFramebufferSize();
+  for (auto _ : state) {
+    c.graphics->Render(app.scenes, size);
+    c.window->SwapBuffers();
+  }
+  glFinish();
+  state.counters["draws"] = c.graphics->GetStats().drawCalls;
+  state.counters["meshes"] = c.graphics->GetStats().meshes;
+}
+// {meshes, own material per renderer}; 0 meshes = the sky alone
+BENCHMARK(BM_Frame)->Args({0, 0})->Args({40, 0})->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace dy
