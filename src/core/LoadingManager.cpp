@@ -91,7 +91,7 @@ void LoadingManager::FlyIn(NodeHandle piece, glm::vec2 target, float delay, bool
 void LoadingManager::BeginSwitch() {
   isSwitchScene_ = false;
   isSetProgress_ = false;
-  switchBegun_ = true;
+  ++switches_;
   if (progress) progress->SetFillAmount(1.0f);
   std::shared_ptr<AsyncLoad> operation = operation_;
   auto allow = [operation] { operation->allowSceneActivation = true; };
@@ -107,7 +107,7 @@ void LoadingManager::Dump(nlohmann::json& out) const {
   out["progress"] = operation_ ? operation_->GetProgress() : 0.0f;
   out["isSwitchScene"] = isSwitchScene_;
   out["isSetProgress"] = isSetProgress_;
-  out["switchBegun"] = switchBegun_;
+  out["switches"] = switches_;
 }
 
 }  // namespace dy

@@ -35,10 +35,16 @@ class LoadingManager : public Behaviour<LoadingManager> {
   void FlyIn(NodeHandle piece, glm::vec2 target, float delay, bool last);
   void BeginSwitch();
 
+ public:
+  // How many times the switch to "Main" has begun (it must be once).
+  int GetSwitchCount() const { return switches_; }
+
+ private:
+
   std::shared_ptr<AsyncLoad> operation_;
   bool isSwitchScene_ = false;
   bool isSetProgress_ = false;
-  bool switchBegun_ = false;
+  int switches_ = 0;
 };
 
 }  // namespace dy

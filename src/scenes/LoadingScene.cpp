@@ -75,6 +75,8 @@ void BuildLoadingScene(Scene& scene) {
 
   Node& picture = screen.CreateChild("Picture");
   AddRect(picture, {900.0f, 600.0f}, {0.0f, 60.0f});
+  // The hub the pieces join.
+  AddPiece(picture, ui, "Hub", "Circle", {150.0f, 150.0f}, {0.0f, 0.0f}, {0.78f, 0.84f, 0.95f, 1.0f});
   Node& ring = AddPiece(picture, ui, "Ring", "Circle", {230.0f, 230.0f}, {-700.0f, -300.0f}, {0.45f, 0.75f, 1.0f, 1.0f});
   Node& satellite = AddPiece(picture, ui, "Satellite", "RoundRect", {170.0f, 120.0f}, {700.0f, 400.0f},
                              {1.0f, 0.78f, 0.35f, 1.0f});
