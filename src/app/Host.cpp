@@ -266,8 +266,12 @@ int RunWindowed(const Options& options, DateTime start) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   int frames = 0;
+  bool wasHidden = false;
   while (!window->ShouldClose()) {
-    const bool hidden = window->IsIconified() || !window->IsVisible();
+    const bool hidden = !window->IsDrawable();
+    // Fingers down when the window went away never come up: end them.
+    if (hidden && !wasHidden) session.GetApp().input->CancelAll();
+    wasHidden = hidden;
     if (hidden) {
       window->WaitEvents(kHiddenTickSeconds);
     } else {

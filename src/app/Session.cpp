@@ -4,6 +4,7 @@
 
 #include "app/StateDump.h"
 #include "core/LocalData.h"
+#include "drift/ObjectPool.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/ClipSynth.h"
 #include "platform/calendar/Calendar.h"
@@ -77,29 +78,6 @@ nlohmann::json RecordsJson(RecordStore& records) {
   return out;
 }
 
-const char* EndName(PlayRecord::End end) {
-  switch (end) {
-    case PlayRecord::End::None:
-      return "playing";
-    case PlayRecord::End::Stopped:
-      return "stopped";
-    case PlayRecord::End::Finished:
-      return "finished";
-    case PlayRecord::End::Dropped:
-      return "dropped";
-  }
-  return "unknown";
-}
-
-nlohmann::json SoundsJson(const Audio& audio) {
-  nlohmann::json out = nlohmann::json::array();
-  for (const auto& r : audio.GetHistory()) {
-    out.push_back({{"clip", r.clip}, {"source", r.source}, {"loop", r.loop}, {"gain", r.gain},
-                   {"startedAt", r.startedAt}, {"end", EndName(r.end)}});
-  }
-  return out;
-}
-
 }  // namespace
 
 Session::Session(Options options, std::filesystem::path dataDir, DateTime startUtc, Window* window)
@@ -139,14 +117,17 @@ void Session::AttachFacilities(App& app) {
     app.window = std::shared_ptr<Window>(window_, [](Window*) {});
     app.graphics = Graphics::Create();
   }
-  auto clips = ClipSynth::GameClips();
-  app.audio = options_.headless ? Audio::CreateRecording(std::move(clips)) : Audio::Open(std::move(clips));
+  // Synthesising the clips takes a noticeable moment: once per session, not once per restart.
+  if (clips_.empty()) clips_ = ClipSynth::GameClips();
+  app.audio = options_.headless ? Audio::CreateRecording(clips_) : Audio::Open(clips_);
 
   app.database = std::make_shared<Database>(SaveFilePath(dataDir_));
   app.prefs = std::make_shared<PreferenceStore>(app.database);
   app.records = std::make_shared<RecordStore>(app.database);
   LocalData::Reset();
   LocalData::Bind(app.prefs.get(), &app.time);
+  ObjectPool::Instance().ClearPools();
+  ObjectPool::Instance().Bind(&app.scenes);
 }
 
 void Session::Kill() {
@@ -160,6 +141,8 @@ void Session::Kill() {
   if (app_->input) app_->input->DetachWindow();
   // Tear the scenes down while the GL context and the other facilities are still there.
   app_->scenes.Clear();
+  ObjectPool::Instance().ClearPools();
+  ObjectPool::Instance().Bind(nullptr);
   if (app_->ui) app_->ui->ReleaseGraphics();
   app_.reset();
 }
@@ -224,7 +207,7 @@ nlohmann::json DumpApp(App& app, const std::function<std::optional<glm::vec2>(co
     out["recordsSetAside"] = SetAsideJson(app.records->SetAsideEntries());
   }
   if (app.database) out["databaseSetAside"] = app.database->GetSetAsidePath().string();
-  if (app.audio) out["sounds"] = SoundsJson(*app.audio);
+  if (app.audio) app.audio->Dump(out["audio"]);
   out["log"] = Log::Recent();
   nlohmann::json scenes = nlohmann::json::array();
   for (Scene* scene : app.scenes.GetLoadedScenes()) scenes.push_back(DumpScene(*scene, locate));

@@ -10,6 +10,7 @@
 
 #include "app/Options.h"
 #include "platform/app/App.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/calendar/DateTime.h"
 
 namespace dy {
@@ -51,6 +52,7 @@ class Session {
   std::filesystem::path dataDir_;
   DateTime startUtc_;
   Window* window_;
+  std::vector<ClipPtr> clips_;
   std::unique_ptr<App> app_;
   // The UTC clock carries over a restart: the app is new, the world's time is not.
   std::optional<DateTime> clockAtKill_;

@@ -29,7 +29,7 @@ void App::Tick(float realSeconds) {
   scenes.FlushDestroys();
   scenes.ProcessSceneSwitch();
 
-  if (graphics && renderEnabled) {
+  if (graphics && renderEnabled && screenSize.x > 0 && screenSize.y > 0) {
     graphics->Render(scenes, screenSize);
     if (ui) ui->Render(scenes, screenSize);
   }
