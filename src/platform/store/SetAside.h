@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dy {
+
+class Database;
+
+// A stored value the game could not read, kept with the reason instead of being deleted.
+struct SetAsideEntry {
+  std::string key;
+  // As stored when it is valid UTF-8 text, else a printable description of the bytes.
+  std::string value;
+  std::string reason;
+};
+
+// The two tables whose values can be set aside.
+enum class StoreTable { Prefs, Records };
+
+// Moves the value under `key` out of `table` in one transaction; false when there was none or the
+// move failed (then the value stays where it was).
+bool MoveAside(Database& db, StoreTable table, std::string_view key, std::string_view reason);
+std::vector<SetAsideEntry> ListSetAside(Database& db, StoreTable table);
+
+bool IsValidUtf8(std::string_view bytes);
+// Valid UTF-8 as it is; anything else with each byte outside printable ASCII as \xNN, so the
+// state dump can always show it.
+std::string Printable(std::string_view bytes);
+
+}  // namespace dy
