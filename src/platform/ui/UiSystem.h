@@ -1,0 +1,137 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/scene/Node.h"
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GlyphAtlas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/UiMesh.h"
+
+namespace dy {
+
+class SceneManager;
+class Camera;
+class Font;
+class UiRenderer;
+
+// The pointer as the UI sees it this frame. Positions are pixels from the bottom-left.
+struct PointerState {
+  glm::vec2 position{0.0f};
+  bool pressed = false;   // the primary button (or finger) went down this frame
+  bool released = false;  // it went up this frame
+  bool held = false;      // it is down now
+  glm::vec2 delta{0.0f};  // movement since the last frame
+};
+
+// One drawn and touchable element as the frame sees it.
+struct UiElement {
+  Graphic* graphic = nullptr;
+  GroupState group;
+  std::vector<const RectTransform*> masks;  // every clipping rectangle above it
+};
+
+// A canvas (or a sub-canvas with its own order) with its elements in drawing order.
+struct UiLayer {
+  Canvas* canvas = nullptr;
+  Canvas* root = nullptr;
+  bool world = false;
+  int order = 0;
+  int sequence = 0;          // discovery order, to keep equal orders in tree order
+  Camera* camera = nullptr;  // world layers: the camera that sees them
+  std::vector<UiElement> elements;
+};
+
+// The UI toolkit's frame work: laying out the canvases, turning the pointer into clicks and
+// drags, answering "what UI is under this point", and drawing. It holds the font, the glyph
+// atlas and the sprites.
+class UiSystem {
+ public:
+  struct Options {
+    std::string fontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    // Pointer movement in pixels before a press becomes a drag.
+    float dragThreshold = 10.0f;
+  };
+  UiSystem();
+  explicit UiSystem(Options options);
+  ~UiSystem();
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
+
+  // Frame steps. ProcessEvents runs after input and before the updates; Render after the 3-D
+  // render (it draws over it, world canvases depth-tested against it).
+  void ProcessEvents(SceneManager& scenes, const PointerState& pointer, glm::ivec2 screenSize, float unscaledDeltaTime);
+  void Render(SceneManager& scenes, glm::ivec2 screenSize);
+  // Frees the GPU objects; call while the GL context is still current (the destructor does too).
+  void ReleaseGraphics();
+
+  // Places every canvas and rectangle for the screen size (ProcessEvents and Render do it first).
+  void UpdateLayout(SceneManager& scenes, glm::ivec2 screenSize);
+  // The canvases in drawing order with their live elements.
+  std::vector<UiLayer> CollectLayers(SceneManager& scenes, glm::ivec2 screenSize);
+  // Every touchable graphic under the point, top-most first; buttons that cannot be pressed and
+  // groups that are not interactable count too.
+  std::vector<Graphic*> RaycastAll(SceneManager& scenes, glm::vec2 screenPoint, glm::ivec2 screenSize);
+  bool IsPointerOverUi(SceneManager& scenes, glm::vec2 screenPoint, glm::ivec2 screenSize);
+  // What the last ProcessEvents saw under the pointer.
+  bool WasPointerOverUi() const { return pointerOverUi_; }
+  // The point in the node's local space (its z = 0 plane) seen through its canvas; false when the
+  // plane is edge-on or behind the camera.
+  bool ScreenToLocal(SceneManager& scenes, const Node& node, glm::vec2 screenPoint, glm::ivec2 screenSize, glm::vec2& local);
+
+  // The triangles of each layer as Render would draw them (no GL needed).
+  std::vector<UiMesh> BuildMeshes(const std::vector<UiLayer>& layers, glm::ivec2 screenSize);
+
+  SpriteRegistry& GetSprites() { return sprites_; }
+  std::shared_ptr<const Sprite> GetSprite(const std::string& name) const { return sprites_.Find(name); }
+  const Font* GetFont() const { return font_.get(); }
+  const AtlasGlyph* GetGlyph(char32_t codepoint, int pixelSize);
+  const Bitmap& GetGlyphBitmap() const;
+  const Bitmap& GetWhiteBitmap() const { return white_; }
+
+  Selectable* GetPressed() const { return press_.Get(); }
+  ScrollRect* GetDragging() const { return dragging_ ? drag_.Get() : nullptr; }
+
+ private:
+  struct Ray3 {
+    glm::vec3 origin, direction;
+  };
+  bool RayFor(const UiLayer& layer, glm::vec2 point, glm::ivec2 screen, Ray3& ray) const;
+  static bool HitRect(const RectTransform& rt, const Ray3& ray);
+  std::vector<Graphic*> Raycast(const std::vector<UiLayer>& layers, glm::vec2 point, glm::ivec2 screen) const;
+  static bool IntersectLocal(const Node& node, const Ray3& ray, glm::vec2& local);
+  Camera* CameraFor(SceneManager& scenes, const Canvas& root) const;
+  void CollectNode(Node& node, UiLayer& layer, std::vector<UiLayer>& out, std::vector<const RectTransform*>& masks, int& discovery);
+  glm::ivec4 ScissorOf(const UiLayer& layer, const std::vector<const RectTransform*>& masks, glm::ivec2 screen) const;
+  float PixelsPerUnit(const UiLayer& layer, const Node& node, glm::ivec2 screen) const;
+  void RefreshLooks(Selectable* underPointer, bool held);
+
+  Options options_;
+  std::unique_ptr<Font> font_;
+  std::unique_ptr<GlyphAtlas> atlas_;
+  Bitmap white_{4, 4};
+  Bitmap emptyAtlas_{4, 4};
+  SpriteRegistry sprites_;
+  std::unique_ptr<UiRenderer> renderer_;
+  bool atlasOverflow_ = false;
+
+  Ref<Selectable> press_;
+  Ref<ScrollRect> drag_;
+  bool eligibleForClick_ = false;
+  bool dragging_ = false;
+  glm::vec2 pressPosition_{0.0f};
+  bool pointerOverUi_ = false;
+  // What the last CollectLayers walked past.
+  std::vector<Selectable*> seenSelectables_;
+  std::vector<ScrollRect*> seenScrolls_;
+};
+
+}  // namespace dy
