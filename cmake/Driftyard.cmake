@@ -19,7 +19,7 @@ function(dy_test name)
   target_compile_definitions(${name} PRIVATE DY_ASSETS_DIR="${DY_ASSETS_DIR}"
     DY_GAME_BINARY="$<TARGET_FILE:driftyard>" DY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   if(DY_SANITIZE)
-    target_sources(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/KeepDriversLoaded.cpp")
+    target_sources(${name} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/sanitizer/KeepDriversLoaded.cpp")
   endif()
   if(ARG_DISPLAY)
     add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)

@@ -16,6 +16,11 @@
 #include "platform/render/Skybox.h"
 #include "platform/render/Window.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 
 namespace dy {
 namespace {
@@ -98,6 +103,45 @@ void BM_Frame(benchmark::State& state) {
 }
 // {meshes, own material per renderer}; 0 meshes = the sky alone
 BENCHMARK(BM_Frame)->Args({0, 0})->Args({40, 0})->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMillisecond);
+
+// A screen canvas of `count` sprite quads in rows, as a busy menu page would have.
+void BuildUi(App& app, int count) {
+  Node& canvas = app.scenes.GetActiveScene().CreateNode("Canvas");
+  canvas.AddComponent<RectTransform>();
+  canvas.AddComponent<Canvas>();
+  canvas.AddComponent<CanvasScaler>().matchWidthOrHeight = 1.0f;
+  const char* sprites[] = {"RowBg", "Coin", "ButtonGreen", "Diamond", "Badge"};
+  for (int i = 0; i < count; ++i) {
+    Node& quad = canvas.CreateChild("Quad");
+    auto& rect = quad.AddComponent<RectTransform>();
+    rect.SetSize({180.0f, 70.0f});
+    rect.SetAnchoredPosition({static_cast<float>(i % 5) * 200.0f - 400.0f, static_cast<float>(i / 5) * 45.0f - 880.0f});
+    auto& image = quad.AddComponent<Image>();
+    image.SetSprite(app.ui->GetSprite(sprites[i % 5]));
+  }
+}
+
+// The game's frame as the player sees it: 40 lit meshes under a sky with 200 UI quads over them.
+void BM_FrameWithUi(benchmark::State& state) {
+  Context& c = GetContext();
+  if (!c.graphics) {
+    state.SkipWithError("no GL context (run under xvfb-run)");
+    return;
+  }
+  App app;
+  app.ui = std::make_shared<UiSystem>();
+  BuildScene(app, 40, false);
+  BuildUi(app, static_cast<int>(state.range(0)));
+  const glm::ivec2 size = c.window->GetFramebufferSize();
+  for (auto _ : state) {
+    c.graphics->Render(app.scenes, size);
+    app.ui->Render(app.scenes, size);
+    c.window->SwapBuffers();
+  }
+  glFinish();
+  app.ui->ReleaseGraphics();
+}
+BENCHMARK(BM_FrameWithUi)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace dy

@@ -54,8 +54,9 @@ class AppTickTest : public ::testing::Test {
     app.physics = std::make_shared<Physics>();
     app.input = std::make_shared<Input>();
   }
-  App app;
+  // Declared first so that it outlives the scene's teardown, which still writes to it.
   Log log;
+  App app;
 };
 
 TEST_F(AppTickTest, StepsRunInTheFixedFrameOrder) {
