@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 
 #include "platform/app/App.h"
 #include "platform/log/Log.h"
@@ -39,7 +40,9 @@ Rgba PixelAt(const std::vector<unsigned char>& pixels, int width, glm::vec2 p) {
 }
 
 std::string Show(Rgba c) {
-  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a) + ")";
+  std::ostringstream out;
+  out << '(' << c.r << ',' << c.g << ',' << c.b << ',' << c.a << ')';
+  return out.str();
 }
 
 // One hidden window (and its context) for every test here.
