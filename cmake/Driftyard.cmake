@@ -41,6 +41,9 @@ function(dy_test name)
   endif()
   if(ARG_DISPLAY)
     add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+    # xvfb-run -a picks a free display number without reserving it: two started at once can take
+    # the same one, and one test then loses its server. One virtual display at a time.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
