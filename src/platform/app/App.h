@@ -28,6 +28,7 @@ class RecordStore;
 class Localization;
 class Device;
 class PublisherKit;
+class PrefabLibrary;
 
 // Holds every facility of the engine layer and runs one frame per Tick. Facilities are held by
 // shared_ptr so that this header needs only their names: a test builds an App with just the
@@ -71,6 +72,8 @@ class App {
   std::shared_ptr<Database> database;
   std::shared_ptr<PreferenceStore> prefs;
   std::shared_ptr<RecordStore> records;
+  // The game's templates (assets/prefabs), read once at start.
+  std::shared_ptr<PrefabLibrary> prefabs;
 
   // Last, so that it is torn down first: components leaving the scene still reach the facilities.
   SceneManager scenes{this};
