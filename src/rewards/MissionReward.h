@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/store/RecordWriter.h"
+#include "rewards/AssetType.h"
+
+namespace dy {
+
+// What receiving a mission pays.
+struct MissionReward {
+  AssetType assetType = AssetType::Money;
+  int rewardNum = 0;
+
+  bool operator==(const MissionReward&) const = default;
+};
+DY_RECORD(MissionReward, assetType, rewardNum)
+
+}  // namespace dy
