@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/log/Log.h"
+#include "platform/prefab/PrefabLibrary.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/SpriteArt.h"
+#include "scenes/MainScene.h"
+#include "station/BuildData.h"
+#include "station/DataAssets.h"
+#include "station/StationPrefabComponents.h"
+
+namespace dy::testing {
+
+// The game's templates loaded the way the game loads them (its behaviours registered, sprite
+// names checked against its sprites), and the level data they must fit. Loaded once per program.
+class TemplateLibraryFixture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sprites = new SpriteRegistry();
+    AddGameSprites(*sprites);
+    library = new PrefabLibrary();
+    RegisterMainSceneComponents(*library);
+    RegisterStationPrefabComponents(*library);
+    SpriteRegistry* registry = sprites;
+    library->SetResolvers({[registry](const std::string& name) { return registry->Find(name); }, {}});
+    Log::SetQuiet(true);
+    loaded = library->Load(std::string(DY_ASSETS_DIR) + "/prefabs");
+    Log::SetQuiet(false);
+    levels = new std::vector<BuildData>();
+    const DataAssets assets(std::string(DY_ASSETS_DIR) + "/data");
+    for (size_t n = 1; n <= assets.LevelNames().size(); ++n) {
+      if (auto data = assets.LoadLevel(static_cast<int>(n))) levels->push_back(*data);
+    }
+  }
+  static void TearDownTestSuite() {
+    delete library;
+    delete sprites;
+    delete levels;
+    library = nullptr;
+    sprites = nullptr;
+    levels = nullptr;
+  }
+
+  static inline PrefabLibrary* library = nullptr;
+  static inline SpriteRegistry* sprites = nullptr;
+  static inline std::vector<BuildData>* levels = nullptr;
+  static inline int loaded = 0;
+};
+
+}  // namespace dy::testing
