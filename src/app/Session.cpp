@@ -27,7 +27,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/prefab/PrefabLibrary.h"
 #include "scenes/GameScenes.h"
+#include "scenes/MainScene.h"
+#include "scenes/ModelIcons.h"
 
 namespace dy {
 namespace {
@@ -78,6 +81,26 @@ nlohmann::json RecordsJson(RecordStore& records) {
   return out;
 }
 
+std::shared_ptr<PrefabLibrary> LoadTemplates(App& app) {
+  auto library = std::make_shared<PrefabLibrary>();
+  RegisterMainSceneComponents(*library);
+  PrefabResolvers resolvers;
+  std::shared_ptr<UiSystem> ui = app.ui;
+  resolvers.sprite = [ui](const std::string& name) { return ui->GetSprite(name); };
+  std::vector<ClipPtr> clips = app.audio->GetClips();
+  resolvers.clip = [clips](const std::string& name) -> ClipPtr {
+    for (const auto& clip : clips) {
+      if (clip->name == name) return clip;
+    }
+    return nullptr;
+  };
+  library->SetResolvers(resolvers);
+  library->Load(std::filesystem::path(DY_ASSETS_DIR) / "prefabs");
+  // Names are resolved while loading; holding on to this app's UI beyond that would keep it alive.
+  library->SetResolvers({});
+  return library;
+}
+
 }  // namespace
 
 Session::Session(Options options, std::filesystem::path dataDir, DateTime startUtc, Window* window)
@@ -120,6 +143,11 @@ void Session::AttachFacilities(App& app) {
   // Synthesising the clips takes a noticeable moment: once per session, not once per restart.
   if (clips_.empty()) clips_ = ClipSynth::GameClips();
   app.audio = options_.headless ? Audio::CreateRecording(clips_) : Audio::Open(clips_);
+
+  // The templates are read once per session: their sprites and clips are the same in every app.
+  if (!prefabs_) prefabs_ = LoadTemplates(app);
+  app.prefabs = prefabs_;
+  RegisterModelIcons(*prefabs_, app.graphics.get(), app.ui->GetSprites());
 
   app.database = std::make_shared<Database>(SaveFilePath(dataDir_));
   app.prefs = std::make_shared<PreferenceStore>(app.database);

@@ -17,6 +17,7 @@ namespace dy {
 
 class Window;
 class Node;
+class PrefabLibrary;
 
 // One run of the game on one data directory: builds the app with the facilities the run has,
 // opens the save, boots the first scene, and can end the app as if killed and start it again.
@@ -53,6 +54,7 @@ class Session {
   DateTime startUtc_;
   Window* window_;
   std::vector<ClipPtr> clips_;
+  std::shared_ptr<PrefabLibrary> prefabs_;
   std::unique_ptr<App> app_;
   // The UTC clock carries over a restart: the app is new, the world's time is not.
   std::optional<DateTime> clockAtKill_;

@@ -64,7 +64,9 @@ TEST(ScreenshotTest, BootSceneOnceThePiecesHaveLanded) {
   EXPECT_GT(bright, 20);
 }
 
-TEST(ScreenshotTest, MainSceneShowsSkyAndStation) {
+// The main screen at the start of level 1 in a 360x640 window: the bottom bar's build button
+// (green) and settings button (purple) over a dark starry sky.
+TEST(ScreenshotTest, MainScreenShowsTheBottomBarOverTheSky) {
   GameRun game;
   const auto png = game.WorkDir() / "main.png";
   const RunResult r = game.Run("wait 2.5\n", {"--screenshot", png.string(), "--frames", "2", "--window", "360x640"});
@@ -73,11 +75,13 @@ TEST(ScreenshotTest, MainSceneShowsSkyAndStation) {
   const Picture p = Load(png);
   ASSERT_EQ(p.width, 360);
   ASSERT_EQ(p.height, 640);
-  // The station's core stands at the centre of the view, lit grey; the sky around it is dark blue.
-  const glm::u8vec4 centre = p.At(180, 320);
-  EXPECT_GT(centre.r, 90) << Show(centre);
-  EXPECT_LT(std::abs(centre.r - centre.b), 60) << Show(centre);
-  const glm::u8vec4 sky = p.At(300, 600);
+  const glm::u8vec4 build = p.At(24, 55);
+  EXPECT_GT(build.g, build.r + 40) << Show(build);
+  EXPECT_GT(build.g, build.b + 40) << Show(build);
+  const glm::u8vec4 settings = p.At(336, 55);
+  EXPECT_GT(settings.r, settings.g + 40) << Show(settings);
+  EXPECT_GT(settings.b, settings.g + 40) << Show(settings);
+  const glm::u8vec4 sky = p.At(330, 250);
   EXPECT_LT(sky.r, 90) << Show(sky);
   EXPECT_GE(sky.b, sky.r) << Show(sky);
 }
