@@ -6,7 +6,8 @@ namespace dy {
 
 float AsyncLoad::GetProgress() const {
   if (done_) return 1.0f;
-  if (stepCount_ == 0) return 0.9f;
+  // Exactly the hold point once every step has run: 0.9f * n / n can round to just below it.
+  if (stepsDone_ >= stepCount_) return 0.9f;
   return 0.9f * static_cast<float>(stepsDone_) / static_cast<float>(stepCount_);
 }
 
