@@ -1,12 +1,300 @@
 #include "station/BuildController.h"
 
+#include <string>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
+#include "core/LocalData.h"
+#include "drift/ObjectPool.h"
+#include "platform/app/App.h"
+#include "platform/input/Input.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiSystem.h"
+#include "station/BuildingsManager.h"
+#include "station/DataAssets.h"
+#include "util/Utils.h"
+
 namespace dy {
+namespace {
+
+constexpr const char* kTipPool = "BuildTip";
+constexpr const char* kEffectPool = "BuildEffect";
+constexpr const char* kGhostName = "CreateTip";
+
+BuildingsManager* Station() { return BuildingsManager::Instance(); }
+
+template <class Hook, class... Args>
+void Call(const Hook& hook, Args&&... args) {
+  if (hook) hook(std::forward<Args>(args)...);
+}
+
+void Remap(NodeHandle& handle, const CloneMap& map) {
+  const auto it = map.find(handle.Get());
+  if (it != map.end()) handle = it->second->GetHandle();
+}
+
+}  // namespace
+
+glm::vec3 BuildController::PickUpOffset(Direction side) {
+  switch (side) {
+    case Direction::Left: return {10.0f, 0.0f, 0.0f};
+    case Direction::Right: return {-10.0f, 0.0f, 0.0f};
+    case Direction::Top: return {0.0f, 0.0f, -10.0f};
+    case Direction::Down: return {0.0f, 0.0f, 10.0f};
+  }
+  return glm::vec3(0.0f);
+}
+
+bool BuildController::OpensFastBuild(BuildStatus status, bool pointerOverUi, bool gameInit) {
+  const bool buildable = status == BuildStatus::Upgrade || status == BuildStatus::Poor;
+  return buildable && !pointerOverUi && gameInit;
+}
+
+void BuildController::Awake() {
+  Node* fix = GetNode().Find("Fix");
+  fixCanvas = fix != nullptr ? fix->GetHandle() : NodeHandle();
+  if (fix == nullptr) return;
+  if (Node* btn = fix->Find("Canvas/Btn")) {
+    if (auto* button = btn->GetComponent<Button>()) button->onClick.AddListener([this] { RequestFix(); });
+  }
+}
+
+void BuildController::OnCloned(const CloneMap& map) {
+  for (NodeHandle* handle : {&fixCanvas, &followSpaceship, &curUpgradeModel, &newSpaceship, &buildEffect}) {
+    Remap(*handle, map);
+  }
+}
+
+void BuildController::Update() {
+  FollowStep();
+  const App* app = GetApp();
+  if (app != nullptr) IntegrityStep(app->time.GetUnscaledDeltaTime());
+}
+
+Node* BuildController::LevelModel(int level) const { return GetNode().FindChild(DataAssets::LevelName(level)); }
+
+void BuildController::InitStatus(BuildInfo& info) {
+  buildInfo = &info;
+  switch (info.status) {
+    case BuildStatus::Done: DoneView(); break;
+    case BuildStatus::Upgrade:
+    case BuildStatus::Poor: BuildView(); break;
+    case BuildStatus::Lock: break;
+  }
+  SetModelVisibility();
+}
+
+void BuildController::BuildView() {
+  BuildingsManager* station = Station();
+  Node* tip = GetNode().FindChild("Tip");
+  if (station == nullptr || station->BuildTipTemplate() == nullptr || tip == nullptr) return;
+  Node& marker = ObjectPool::Instance().Spawn(kTipPool, *station->BuildTipTemplate(), tip);
+  marker.SetLocalPosition(glm::vec3(0.0f));
+}
+
+void BuildController::DoneView() {
+  isDone = true;
+  if (buildInfo->curHealth <= 0) NeedFix();
+  AdoptConverter();
+}
+
+void BuildController::AdoptConverter() {
+  if (buildInfo == nullptr || buildInfo->buildName != BuildName::Converter) return;
+  if (BuildingsManager* station = Station()) station->SetConverter(LevelModel(buildInfo->curLevel));
+}
+
+void BuildController::SetModelVisibility() {
+  if (buildInfo->curLevel < 1) return;
+  if (Node* model = LevelModel(buildInfo->curLevel)) model->SetActive(true);
+}
+
+void BuildController::RemoveCreateTip() {
+  Node* tip = GetNode().FindChild("Tip");
+  if (tip == nullptr) return;
+  for (int i = 0; i < tip->GetChildCount(); ++i) {
+    Node* marker = tip->GetChild(i);
+    if (marker->IsActiveSelf()) {
+      ObjectPool::Instance().UnSpawn(marker);
+      return;
+    }
+  }
+}
+
+void BuildController::IsUnlockNewSpaceship() {
+  if (buildInfo == nullptr) return;
+  Node* model = LevelModel(buildInfo->curLevel);
+  curUpgradeModel = model != nullptr ? model->GetHandle() : NodeHandle();
+  if (!buildInfo->isUnlockSpaceship) return;
+  BuildingsManager* station = Station();
+  if (station == nullptr || !station->hooks.createDesignatedSpaceship) return;
+  Node* ship = station->hooks.createDesignatedSpaceship(buildInfo->unlockSpaceshipId);
+  newSpaceship = ship != nullptr ? ship->GetHandle() : NodeHandle();
+  Node* parking = model != nullptr ? model->Find("NewSpaceshipPos") : nullptr;
+  if (ship == nullptr || parking == nullptr) return;
+  ship->SetParent(parking, false);
+  ship->SetLocalPosition(glm::vec3(0.0f));
+  ship->SetLocalEulerAngles(glm::vec3(0.0f));
+  ship->SetLocalScale(glm::vec3(1.0f));
+}
+
+glm::vec3 BuildController::GetCreateModelPosition() {
+  Node* model = buildInfo != nullptr ? LevelModel(buildInfo->curLevel) : nullptr;
+  glm::vec3 waiting = GetNode().GetPosition();
+  if (model != nullptr) {
+    model->SetActive(true);
+    model->SetLocalScale(glm::vec3(0.0f));
+    glm::vec3 local = model->GetLocalPosition();
+    local.z += kWaitingDistance;
+    model->SetLocalPosition(local);
+    waiting = model->GetPosition();
+  }
+  const glm::vec3 pickUp = waiting + PickUpOffset(direction);
+  BuildingsManager* station = Station();
+  if (station != nullptr && station->BuildEffect() != nullptr) {
+    Node& effect = ObjectPool::Instance().Spawn(kEffectPool, *station->BuildEffect(), nullptr);
+    effect.SetPosition(pickUp);
+    buildEffect = effect.GetHandle();
+  }
+  return pickUp;
+}
+
+void BuildController::GotoSpaceshipPosition(std::function<void()> callback) {
+  auto grown = [this, callback = std::move(callback)] {
+    if (callback) callback();
+    isFollowSpaceship = true;
+    if (Node* effect = buildEffect.Get()) {
+      if (auto* particles = effect->GetComponentInChildren<ParticleSystem>(true)) particles->Stop();
+    }
+  };
+  Node* model = curUpgradeModel.Get();
+  Tweens* tweens = GetApp() != nullptr ? GetApp()->tweens.get() : nullptr;
+  if (model == nullptr || tweens == nullptr) {
+    // Nothing to grow: the ship still takes its load so that its order goes on.
+    grown();
+    return;
+  }
+  tweens->LocalMoveZ(*model, kGrowSlide, kGrowSeconds).SetRelative();
+  tweens->Scale(*model, 1.0f, kGrowSeconds).OnComplete(std::move(grown));
+}
+
+void BuildController::FollowStep() {
+  if (!isFollowSpaceship) return;
+  Node* model = curUpgradeModel.Get();
+  const Node* ship = followSpaceship.Get();
+  if (model == nullptr || ship == nullptr) return;
+  const glm::vec3 shipAt = ship->GetPosition();
+  model->SetPosition({shipAt.x, model->GetPosition().y, shipAt.z});
+}
+
+void BuildController::Upgrading() {
+  isFollowSpaceship = false;
+  auto settled = [this] {
+    BuildingsManager* station = Station();
+    if (buildInfo != nullptr && buildInfo->isUnlockSpaceship && station != nullptr) {
+      Call(station->hooks.unlockSpaceship, newSpaceship.Get());
+    }
+    if (station != nullptr) station->BuildDone();
+    isDone = true;
+    if (buildInfo != nullptr && buildInfo->buildName == BuildName::Converter && station != nullptr) {
+      Call(station->hooks.enableWreckage);
+    }
+    AdoptConverter();
+    if (!LocalData::gameInit && station != nullptr) Call(station->hooks.notifyNoviceDriftObservers);
+    for (int i = 0; i < GetNode().GetChildCount(); ++i) {
+      Node* child = GetNode().GetChild(i);
+      if (child->GetName() == kGhostName && child->IsActiveSelf()) {
+        child->SetActive(false);
+        break;
+      }
+    }
+  };
+  Node* model = curUpgradeModel.Get();
+  Tweens* tweens = GetApp() != nullptr ? GetApp()->tweens.get() : nullptr;
+  if (model == nullptr || tweens == nullptr) {
+    settled();
+    return;
+  }
+  tweens->LocalMove(*model, glm::vec3(0.0f), kSettleSeconds).OnComplete(std::move(settled));
+}
+
+void BuildController::IntegrityStep(float unscaledSeconds) {
+  if (!isDone || buildInfo == nullptr || buildInfo->status != BuildStatus::Done || buildInfo->isNeedFix) return;
+  tempTime += unscaledSeconds;
+  if (tempTime < kIntegrityTick) return;
+  tempTime = 0.0f;
+  buildInfo->curHealth -= 1;
+  if (buildInfo->curHealth <= 0) NeedFix();
+  SaveStation();
+}
+
+void BuildController::NeedFix() {
+  buildInfo->isNeedFix = true;
+  if (Node* fix = fixCanvas.Get()) fix->SetActive(true);
+}
+
+void BuildController::RequestFix() {
+  BuildingsManager* station = Station();
+  if (station != nullptr) Call(station->hooks.getCheckSound);
+  Node* fix = fixCanvas.Get();
+  if (fix == nullptr) return;
+  fix->SetActive(false);
+  if (station != nullptr) Call(station->hooks.insertGotoFix, *fix);
+}
+
+void BuildController::FixDone() {
+  if (buildInfo != nullptr) {
+    buildInfo->isNeedFix = false;
+    buildInfo->curHealth = buildInfo->maxHealth;
+  }
+  SaveStation();
+  if (Node* fix = fixCanvas.Get()) fix->SetActive(false);
+}
+
+void BuildController::SaveStation() const {
+  if (BuildingsManager* station = Station()) station->SaveBuildData();
+}
+
+bool BuildController::PointerOverUi() const {
+  App* app = GetApp();
+  if (app == nullptr || !app->ui || !app->input) return false;
+  UiSystem& ui = *app->ui;
+  const glm::ivec2 screen = app->screenSize;
+  return Utils::IsPointerOverUi(app->input->GetPointerPosition(), [app, &ui, screen](const UiPointerEvent& e) {
+    return ui.RaycastAll(app->scenes, e.position, screen).size();
+  });
+}
+
+bool BuildController::OnTapped() {
+  if (buildInfo == nullptr) return false;
+  if (!OpensFastBuild(buildInfo->status, PointerOverUi(), LocalData::gameInit)) return false;
+  BuildingsManager* station = Station();
+  if (station == nullptr) return false;
+  station->OpenFastBuild(*this);
+  return true;
+}
 
 void BuildController::Dump(nlohmann::json& out) const {
   out["id"] = id;
   out["direction"] = static_cast<int>(direction);
+  // A building not yet given its record (a template, a copy before the station stands) has
+  // nothing more to tell.
+  if (buildInfo == nullptr) return;
+  out["curLevel"] = buildInfo->curLevel;
+  out["status"] = static_cast<int>(buildInfo->status);
+  out["curHealth"] = buildInfo->curHealth;
+  out["isNeedFix"] = buildInfo->isNeedFix;
+  out["isDone"] = isDone;
+  const Node* fix = fixCanvas.Get();
+  out["fixShown"] = fix != nullptr && fix->IsActiveSelf();
+  nlohmann::json models = nlohmann::json::array();
+  for (int i = 0; i < GetNode().GetChildCount(); ++i) {
+    const Node* child = GetNode().GetChild(i);
+    if (child->GetName().rfind("Level", 0) == 0 && child->IsActiveSelf()) models.push_back(child->GetName());
+  }
+  out["activeModels"] = std::move(models);
 }
 
 }  // namespace dy

@@ -1,25 +1,105 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "platform/scene/Component.h"
+#include "platform/scene/Node.h"
+#include "station/BuildInfo.h"
+#include "station/BuildStatus.h"
 #include "station/Direction.h"
 
 namespace dy {
 
-// The behaviour on each building node of a level model. For now it carries what the level
-// model is authored with: the building's id (the same as its record's) and the side from which
-// a ship fetches a new level.
+class BuildingsManager;
+
+// The behaviour on each building node of a level model. It shows the building as its record says
+// (which level models stand, whether a tip marker invites a purchase), plays the building's side
+// of a construction when a ship brings a new level, wears a completed building's integrity down
+// on real time, raises the repair request when it is used up, and opens the quick-build panel
+// when the building is tapped.
 class BuildController : public Behaviour<BuildController> {
  public:
-  std::string id;
-  Direction direction = Direction::Left;
+  // Real seconds per point of integrity lost.
+  static constexpr float kIntegrityTick = 1.0f;
+  // How far out the new level's model waits, invisible, before a ship picks it up, and how far it
+  // slides in while it grows.
+  static constexpr float kWaitingDistance = 60.0f;
+  static constexpr float kGrowSlide = -10.0f;
+  static constexpr float kGrowSeconds = 1.0f;
+  static constexpr float kSettleSeconds = 0.2f;
+
+  std::string id;                              // authoring
+  BuildInfo* buildInfo = nullptr;              // the building's record in the station record
+  Direction direction = Direction::Left;       // authoring
+  float tempTime = 0.0f;
+  NodeHandle fixCanvas;
+  bool isDone = false;
+  bool isFollowSpaceship = false;
+  NodeHandle followSpaceship;
+  NodeHandle curUpgradeModel;
+  NodeHandle newSpaceship;
+  NodeHandle buildEffect;
 
   const std::string& Id() const { return id; }
+  BuildInfo* GetBuildInfo() const { return buildInfo; }
+  void SetBuildInfo(BuildInfo* info) { buildInfo = info; }
+  Node* FollowSpaceship() const { return followSpaceship.Get(); }
+  void SetFollowSpaceship(Node* ship) { followSpaceship = ship != nullptr ? ship->GetHandle() : NodeHandle(); }
 
-  bool WantsUpdate() const override { return false; }
+  // Finds "Fix" and binds its button "Canvas/Btn" to the repair request.
+  void Awake() override;
+  // The follow step, then the integrity step.
+  void Update() override;
+  bool OnTapped() override;
+  bool HandlesTaps() const override { return true; }
   std::string TypeName() const override { return "BuildController"; }
   void Dump(nlohmann::json& out) const override;
+  void OnCloned(const CloneMap& map) override;
+
+  // Shows the building as `info` says: a tip marker when it can be built, the done state (and a
+  // repair request when its integrity is used up) when complete, and the current level's model.
+  void InitStatus(BuildInfo& info);
+  // The pick-up point of a new level: the model waits there, invisible, with a build effect.
+  glm::vec3 GetCreateModelPosition();
+  // At the purchase: the model being built, and a ship brought out on it if the record says so.
+  void IsUnlockNewSpaceship();
+  // The ship has reached the pick-up point: the model grows in, then follows the ship; `callback`
+  // is the ship's own step, run when the model has grown.
+  void GotoSpaceshipPosition(std::function<void()> callback);
+  // The ship has brought the model: it settles into place and the construction completes.
+  void Upgrading();
+  // Returns the tip marker shown under "Tip" to the pool; nothing when none is shown.
+  void RemoveCreateTip();
+  // The ship's repair has finished.
+  void FixDone();
+
+  // The follow step: the model being built rides under the carrying ship at its own height.
+  void FollowStep();
+  // The integrity step over `unscaledSeconds` of real time.
+  void IntegrityStep(float unscaledSeconds);
+  // The repair request's button: the request is hidden and a ship is sent to it.
+  void RequestFix();
+
+  // Where a ship picks up a new level, relative to the waiting model, by the building's side; no
+  // offset for a value outside the four sides.
+  static glm::vec3 PickUpOffset(Direction side);
+  // Whether a tap opens the quick-build panel.
+  static bool OpensFastBuild(BuildStatus status, bool pointerOverUi, bool gameInit);
+
+ private:
+  void BuildView();
+  void DoneView();
+  void NeedFix();
+  void SetModelVisibility();
+  // The child "Level" + n; null when the building has no such model.
+  Node* LevelModel(int level) const;
+  // The converter's completed model becomes the station's converter.
+  void AdoptConverter();
+  void SaveStation() const;
+  bool PointerOverUi() const;
 };
 
 }  // namespace dy

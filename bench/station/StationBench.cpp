@@ -1,0 +1,184 @@
+// What the station costs a frame and a purchase, in the headless game (no drawing): the main
+// scene of the last level fully built, where every building loses integrity and saves the station
+// record (every frame at one real second a frame, one frame in sixty at 60 frames a second),
+// beside a frame of an empty scene made with the same facilities and a frame of level 1 with
+// nothing built; and one purchase of the first building of level 1.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "core/LocalData.h"
+#include "core/SaveTable.h"
+#include "platform/app/App.h"
+#include "platform/i18n/Localization.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/prefab/PrefabLibrary.h"
+#include "platform/routine/Routines.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/Database.h"
+#include "platform/store/DataDir.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/store/RecordStore.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/UiSystem.h"
+#include "scenes/MainScene.h"
+#include "station/BuildController.h"
+#include "station/BuildingsManager.h"
+#include "station/DataAssets.h"
+
+namespace dy {
+namespace {
+
+// One real second a frame: every completed building loses a point, and saves, every frame.
+constexpr float kWearingFrame = 1.0f;
+constexpr float kFrame = 1.0f / 60.0f;
+
+std::shared_ptr<PrefabLibrary> Templates(UiSystem& ui) {
+  static std::shared_ptr<PrefabLibrary> library = [&ui] {
+    auto l = std::make_shared<PrefabLibrary>();
+    RegisterMainSceneComponents(*l);
+    UiSystem* sprites = &ui;
+    l->SetResolvers({[sprites](const std::string& name) { return sprites->GetSprite(name); }, {}});
+    l->Load(std::filesystem::path(DY_ASSETS_DIR) / "prefabs");
+    l->SetResolvers({});
+    return l;
+  }();
+  return library;
+}
+
+// An app as the headless game has it, on a save of its own.
+class Game {
+ public:
+  Game() : dir_(std::filesystem::temp_directory_path() / ("driftyard-bench-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    Log::SetQuiet(true);
+    app.screenSize = {540, 960};
+    app.ui = std::make_shared<UiSystem>();
+    app.i18n = std::make_shared<Localization>();
+    app.tweens = std::make_shared<Tweens>();
+    app.routines = std::make_shared<Routines>(&app.time);
+    app.input = std::make_shared<Input>();
+    app.physics = std::make_shared<Physics>();
+    app.prefabs = Templates(*app.ui);
+    app.database = std::make_shared<Database>(SaveFilePath(dir_));
+    app.prefs = std::make_shared<PreferenceStore>(app.database);
+    app.records = std::make_shared<RecordStore>(app.database);
+    LocalData::Reset();
+    LocalData::Bind(app.prefs.get(), &app.time);
+    app.scenes.Register("Main", MainSceneSteps());
+  }
+  ~Game() {
+    app.scenes.Clear();
+    LocalData::Bind(nullptr, nullptr);
+    LocalData::Reset();
+    app.records.reset();
+    app.prefs.reset();
+    app.database.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  void OpenMain() {
+    app.scenes.LoadScene("Main");
+    app.scenes.ProcessSceneSwitch();
+    app.Tick(kFrame);  // the starts
+  }
+
+  App app;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// The level's record with every building at its last level.
+void StoreFullyBuilt(RecordStore& records, int level) {
+  std::optional<BuildData> data = DataAssets().LoadLevel(level);
+  if (!data) return;
+  for (BuildInfo& info : data->levelBuildData) {
+    info.curLevel = info.maxLevel;
+    info.status = BuildStatus::Done;
+    // Enough health for every frame of a long run to lose a point and save.
+    info.curHealth = 1 << 30;
+    info.maxHealth = 1 << 30;
+  }
+  SaveRecord(records, DataAssets::LevelName(level), *data);
+}
+
+int LastLevel() { return static_cast<int>(DataAssets().LevelNames().size()); }
+
+void BM_EmptySceneFrame(benchmark::State& state) {
+  Game game;
+  for (auto _ : state) game.app.Tick(kWearingFrame);
+}
+BENCHMARK(BM_EmptySceneFrame)->Unit(benchmark::kMicrosecond);
+
+// The argument is frames per real second: at 1 every building saves every frame, at 60 (a phone's
+// frame rate) one frame in sixty carries the saves.
+void BM_FullyBuiltStationFrame(benchmark::State& state) {
+  const float frame = 1.0f / static_cast<float>(state.range(0));
+  Game game;
+  const int level = LastLevel();
+  StoreFullyBuilt(*game.app.records, level);
+  LocalData::levelName = level;
+  game.OpenMain();
+  BuildingsManager* station = BuildingsManager::Instance();
+  if (station == nullptr || station->BuildList() == nullptr) {
+    state.SkipWithError("the station did not load");
+    return;
+  }
+  for (auto _ : state) game.app.Tick(frame);
+  state.counters["buildings"] = station->BuildList()->GetChildCount();
+}
+BENCHMARK(BM_FullyBuiltStationFrame)->Arg(1)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+// The main scene at the start of level 1 (nothing built, nothing wearing): what the rest of the
+// scene (the UI's event pass, the managers' updates) costs a frame beside the station's wear.
+void BM_UnbuiltMainFrame(benchmark::State& state) {
+  Game game;
+  LocalData::levelName = 1;
+  game.OpenMain();
+  if (BuildingsManager::Instance() == nullptr) {
+    state.SkipWithError("the station did not load");
+    return;
+  }
+  for (auto _ : state) game.app.Tick(kFrame);
+}
+BENCHMARK(BM_UnbuiltMainFrame)->Unit(benchmark::kMicrosecond);
+
+// One purchase of RoundBox_1's first level, the record and wallet put back between purchases
+// (outside the timing), with the ghost copy it leaves taken away.
+void BM_OnePurchase(benchmark::State& state) {
+  Game game;
+  LocalData::levelName = 1;
+  game.OpenMain();
+  BuildingsManager* station = BuildingsManager::Instance();
+  if (station == nullptr || station->BuildData().levelBuildData.empty()) {
+    state.SkipWithError("the station did not load");
+    return;
+  }
+  const BuildData fresh = station->BuildData();
+  BuildInfo& first = station->BuildData().levelBuildData.front();
+  for (auto _ : state) {
+    state.PauseTiming();
+    station->BuildData() = fresh;
+    LocalData::money = 1000000;
+    state.ResumeTiming();
+    station->BuildBtnAddListener(first);
+    state.PauseTiming();
+    if (BuildController* building = station->GetCurBuild(first.id)) {
+      if (Node* ghost = building->GetNode().FindChild("CreateTip")) Destroy(ghost);
+    }
+    game.app.scenes.FlushDestroys();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OnePurchase)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace dy

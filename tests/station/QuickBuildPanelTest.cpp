@@ -1,0 +1,201 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "station/BuildListFixture.h"
+
+namespace dy {
+namespace {
+
+using testing::Building;
+
+// RoundBox_1 (100, 200, 300), Connector_1 (150, 250), Ring_1 (400): all open, none built.
+BuildData ThreeBuildings() {
+  BuildData data;
+  data.levelBuildData = {Building("RoundBox_1", BuildName::RoundBox, {100, 200, 300}),
+                         Building("Connector_1", BuildName::Connector, {150, 250}),
+                         Building("Ring_1", BuildName::Ring, {400})};
+  return data;
+}
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class QuickBuildPanel : public testing::BuildListFixture {};
+
+// The tap that opens the panel must not close it: for 0.2 s of game time a close is ignored.
+TEST_F(QuickBuildPanel, ACloseWithinTheFirstTwoTenthsOfASecondIsIgnored) {
+  struct Case {
+    int frames;
+    bool closes;
+  } cases[] = {{0, false}, {6, false}, {11, false}, {13, true}, {30, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frames);
+    MakeStation(ThreeBuildings(), 1000);
+    Station().OpenFastBuild(Controller("RoundBox_1"));
+    EXPECT_TRUE(Panel().IsActiveSelf());
+    EXPECT_TRUE(Station().isOpenFast);
+    Frames(c.frames, kFrame);
+    calls.clear();
+
+    Station().CloseFastBuild();
+
+    EXPECT_EQ(Panel().IsActiveSelf(), !c.closes);
+    EXPECT_EQ(calls, c.closes ? std::vector<std::string>{"check"} : std::vector<std::string>{});
+    ResetStation();
+  }
+}
+
+TEST_F(QuickBuildPanel, OpeningAgainRestartsTheGuard) {
+  MakeStation(ThreeBuildings(), 1000);
+  Station().OpenFastBuild(Controller("RoundBox_1"));
+  Frames(9, kFrame);  // 0.15 s
+  Station().OpenFastBuild(Controller("Connector_1"));
+  Frames(6, kFrame);  // 0.25 s after the first opening, 0.1 s after the second
+  Station().CloseFastBuild();
+  EXPECT_TRUE(Panel().IsActiveSelf());
+  Frames(7, kFrame);
+  Station().CloseFastBuild();
+  EXPECT_FALSE(Panel().IsActiveSelf());
+}
+
+TEST_F(QuickBuildPanel, ThePanelShowsTheBuildingItWasOpenedFor) {
+  BuildData data = ThreeBuildings();
+  data.levelBuildData[0].curLevel = 1;
+  MakeStation(data, 150);
+  struct Case {
+    const char* id;
+    const char* name;
+    const char* icon;
+    const char* income;
+    const char* price;
+    bool pressable;
+  } cases[] = {{"RoundBox_1", "build_name_roundBox", "Icon_RoundBox", "+20%", "200", false},
+               {"Connector_1", "build_name_connector", "Icon_Connector", "+10%", "150", true},
+               {"Ring_1", "build_name_ring", "Icon_Ring", "+10%", "400", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Station().OpenFastBuild(Controller(c.id));
+    EXPECT_EQ(Station().fastBuildInfo, &Record(c.id));
+    EXPECT_EQ(TermAt(Panel(), "Item/Name"), c.name);
+    EXPECT_EQ(TermAt(Panel(), "Item/Description"), std::string(c.name).replace(6, 4, "describe"));
+    EXPECT_EQ(SpriteAt(Panel(), "Item/Icon/Image"), c.icon);
+    EXPECT_EQ(TextAt(Panel(), "Item/Income/Text"), c.income);
+    EXPECT_EQ(TextAt(Panel(), "Item/BuildBtn/Price"), c.price);
+    EXPECT_EQ(PanelButton().interactable, c.pressable);
+    EXPECT_EQ(PanelButton().onClick.GetListenerCount(), 1);
+  }
+}
+
+TEST_F(QuickBuildPanel, BuyingFromThePanelClosesItAtOnceThenBuys) {
+  MakeStation(ThreeBuildings(), 1000);
+  Station().OpenFastBuild(Controller("RoundBox_1"));
+  ASSERT_TRUE(Station().isOpenFast);
+  calls.clear();
+
+  ASSERT_TRUE(Press(PanelButton()));
+
+  EXPECT_FALSE(Station().isOpenFast);
+  EXPECT_FALSE(Panel().IsActiveSelf());
+  EXPECT_EQ(Record("RoundBox_1").curLevel, 1);
+  ASSERT_GE(calls.size(), 3u);
+  // The close's check sound, then the purchase's own.
+  EXPECT_EQ(calls[0], "check");
+  EXPECT_EQ(calls[1], "check");
+  EXPECT_EQ(calls[2], "money -100");
+  // Opened again, it offers the following level at the price the row shows.
+  Frames(20, kFrame);
+  Station().OpenFastBuild(Controller("RoundBox_1"));
+  EXPECT_EQ(TextAt(Panel(), "Item/BuildBtn/Price"), "200");
+  EXPECT_EQ(TextAt(Row("RoundBox_1").GetNode(), "BuildBtn/Price"), "200");
+  EXPECT_EQ(TextAt(Panel(), "Item/Income/Text"), "+20%");
+}
+
+// A purchase from the list behind an open panel must not leave the panel offering the new level
+// at the old price.
+TEST_F(QuickBuildPanel, APurchaseFromTheListRefreshesAnOpenPanelForTheSameBuilding) {
+  MakeStation(ThreeBuildings(), 1000);
+  Station().OpenFastBuild(Controller("RoundBox_1"));
+  ASSERT_TRUE(Press(BuyButton(Row("RoundBox_1"))));
+  EXPECT_TRUE(Panel().IsActiveSelf());
+  EXPECT_EQ(TextAt(Panel(), "Item/BuildBtn/Price"), "200");
+  EXPECT_EQ(TextAt(Panel(), "Item/Income/Text"), "+20%");
+  EXPECT_TRUE(PanelButton().interactable);
+}
+
+TEST_F(QuickBuildPanel, TheBuyButtonFollowsTheBalanceWhileOpen) {
+  MakeStation(ThreeBuildings(), 100);
+  Station().OpenFastBuild(Controller("Ring_1"));
+  struct Step {
+    int change;
+    bool pressable;
+  } steps[] = {{0, false}, {299, false}, {1, true}, {-1, false}, {+5000, true}};
+  for (const Step& s : steps) {
+    if (s.change != 0) LocalData::HandleMoney(s.change);
+    SCOPED_TRACE(LocalData::money);
+    EXPECT_EQ(PanelButton().interactable, s.pressable);
+    EXPECT_EQ(TextAt(Panel(), "Item/BuildBtn/Price"), "400");
+  }
+  ASSERT_TRUE(Press(PanelButton()));
+  EXPECT_EQ(Record("Ring_1").status, BuildStatus::Done);
+  EXPECT_FALSE(PanelButton().interactable) << "the panel's building is complete";
+}
+
+TEST_F(QuickBuildPanel, OpeningForAnotherBuildingRebindsTheButton) {
+  MakeStation(ThreeBuildings(), 1000);
+  Station().OpenFastBuild(Controller("RoundBox_1"));
+  Station().OpenFastBuild(Controller("Connector_1"));
+  EXPECT_EQ(PanelButton().onClick.GetListenerCount(), 1);
+
+  ASSERT_TRUE(Press(PanelButton()));
+
+  EXPECT_EQ(Record("RoundBox_1").curLevel, 0);
+  EXPECT_EQ(Record("Connector_1").curLevel, 1);
+  EXPECT_EQ(LocalData::money, 850);
+}
+
+TEST_F(QuickBuildPanel, TheBadgeCountsWhatCanBeBoughtNow) {
+  struct Case {
+    int money;
+    bool shown;
+    const char* text;
+  } cases[] = {{99, false, nullptr}, {100, true, "1"}, {150, true, "2"}, {400, true, "3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.money);
+    MakeStation(ThreeBuildings(), c.money);
+    EXPECT_EQ(Badge().IsActiveSelf(), c.shown);
+    if (c.text != nullptr) {
+      EXPECT_EQ(TextAt(Badge(), "Text"), c.text);
+    }
+    ResetStation();
+  }
+}
+
+// At a purchase the new level's model is copied beside it in the ghost material, slightly smaller.
+TEST_F(QuickBuildPanel, APurchaseLeavesAGhostCopyOfTheNewLevel) {
+  MakeStation(ThreeBuildings(), 1000);
+  Node& building = Controller("RoundBox_1").GetNode();
+  for (int level = 1; level <= 2; ++level) {
+    SCOPED_TRACE(level);
+    ASSERT_TRUE(Press(BuyButton(Row("RoundBox_1"))));
+    const Node& model = *building.FindChild("Level" + std::to_string(level));
+    const Node* ghost = building.FindChild("CreateTip", level - 1);
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_TRUE(ghost->IsActiveSelf());
+    EXPECT_EQ(ghost->GetLocalPosition(), model.GetLocalPosition());
+    EXPECT_EQ(ghost->GetLocalScale(), glm::vec3(0.99f));
+    const auto copies = ghost->GetComponentsInChildren<MeshRenderer>(true);
+    const auto originals = model.GetComponentsInChildren<MeshRenderer>(true);
+    ASSERT_EQ(copies.size(), originals.size());
+    ASSERT_EQ(copies.size(), 2u);
+    for (size_t i = 0; i < copies.size(); ++i) {
+      EXPECT_EQ(copies[i]->GetMaterialCount(), originals[i]->GetMaterialCount());
+      for (const auto& material : copies[i]->GetSharedMaterials()) EXPECT_EQ(material, ghostMaterial);
+      for (const auto& material : originals[i]->GetSharedMaterials()) EXPECT_NE(material, ghostMaterial);
+    }
+  }
+  EXPECT_EQ(building.FindChild("CreateTip", 2), nullptr);
+}
+
+}  // namespace
+}  // namespace dy
