@@ -1,0 +1,149 @@
+#include "ui/GameManager.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "core/LocalData.h"
+#include "drift/ObjectPool.h"
+#include "platform/app/App.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Remap.h"
+#include "platform/ui/UiSystem.h"
+#include "station/BaseUtils.h"
+#include "util/Utils.h"
+
+namespace dy {
+
+void GameManager::Awake() {
+  Singleton::Awake();
+  if (!IsInstance()) return;
+  LocalData::SetGameTimeScale(1);
+  // Pooled objects of the previous scene went with it.
+  ObjectPool::Instance().ClearPools();
+  BaseUtils::BindIcons(&iconData);
+}
+
+GameManager::~GameManager() {
+  if (BaseUtils::GetBoundIcons() == &iconData) BaseUtils::BindIcons(nullptr);
+}
+
+void GameManager::OnDestroy() {
+  if (IsInstance() && BaseUtils::GetBoundIcons() == &iconData) BaseUtils::BindIcons(nullptr);
+  Singleton::OnDestroy();
+}
+
+void GameManager::OnCloned(const CloneMap& map) {
+  mainCameraParent = RemapHandle(mainCameraParent, map);
+  mainCamera = RemapRef(mainCamera, map);
+}
+
+void GameManager::Update() {
+  // While the tutorial runs it owns the camera, and the developer keys wait too.
+  if (!isRotate) return;
+  App* app = GetApp();
+  if (app == nullptr || !app->input) return;
+  const Input& input = *app->input;
+  const int touches = input.GetTouchCount();
+  if (touches == 1 && !OneFingerOrbit(input.GetTouch(0))) return;
+  if (touches == 2 && !TwoFingerZoom(input.GetTouch(0), input.GetTouch(1))) return;
+  DeveloperKeys(input);
+}
+
+bool GameManager::OneFingerOrbit(const Touch& touch) {
+  if (IsPointerOverUi()) return false;
+  const glm::vec2 d = touch.deltaPosition;
+  switch (rotationAxes) {
+    case RotationAxes::MouseXAndY:
+      // Screen y grows upward: a finger moving up lowers the view towards the horizon.
+      offs.x = std::clamp(offs.x - d.y * rotateSpeed, kMinPitch, kMaxPitch);
+      offs.y += d.x * rotateSpeed;
+      break;
+    case RotationAxes::MouseX:
+      offs.y += d.x * rotateSpeed;
+      break;
+    case RotationAxes::MouseY:
+      break;
+  }
+  ApplyOffs();
+  return true;
+}
+
+bool GameManager::TwoFingerZoom(const Touch& finger0, const Touch& finger1) {
+  if (finger1.phase == TouchPhase::Began) {
+    // Measuring from where the fingers were before a lift would make the view jump.
+    oldTouch1 = finger0;
+    oldTouch2 = finger1;
+    return false;
+  }
+  const float oldDistance = glm::distance(oldTouch1.position, oldTouch2.position);
+  const float newDistance = glm::distance(finger0.position, finger1.position);
+  if (Camera* camera = mainCamera.Get()) {
+    const float candidate = (oldDistance - newDistance) / kPinchPixelsPerDegree + camera->fieldOfView;
+    // A step that would leave the range is dropped whole, not cut to the limit.
+    if (candidate >= kMinFieldOfView && candidate <= kMaxFieldOfView) camera->fieldOfView = candidate;
+  }
+  oldTouch1 = finger0;
+  oldTouch2 = finger1;
+  return true;
+}
+
+void GameManager::DeveloperKeys(const Input& input) {
+  App* app = GetApp();
+  if (app == nullptr) return;
+  // Straight to the clock: these are for testing and leave the game's own time scale alone.
+  if (input.GetKeyDown(Key::F5)) app->time.SetTimeScale(kFastTimeScale);
+  if (input.GetKeyDown(Key::F6)) app->time.SetTimeScale(kNormalTimeScale);
+}
+
+bool GameManager::IsPointerOverUi() const {
+  App* app = GetApp();
+  if (app == nullptr || !app->ui || !app->input) return false;
+  UiSystem& ui = *app->ui;
+  SceneManager& scenes = app->scenes;
+  const glm::ivec2 screen = app->screenSize;
+  return Utils::IsPointerOverUi(app->input->GetPointerPosition(), [&](const UiPointerEvent& e) {
+    return ui.RaycastAll(scenes, e.position, screen).size();
+  });
+}
+
+void GameManager::ApplyOffs() {
+  if (Node* pivot = mainCameraParent.Get()) pivot->SetEulerAngles({offs.x, offs.y, 0.0f});
+}
+
+void GameManager::SetMainCameraNoviceRotate() {
+  offs = kNoviceOffs;
+  Node* pivot = mainCameraParent.Get();
+  App* app = GetApp();
+  if (pivot == nullptr || app == nullptr || !app->tweens) return;
+  app->tweens->LocalRotate(*pivot, {kNoviceOffs.x, kNoviceOffs.y, 0.0f}, kNoviceTurnSeconds);
+}
+
+void GameManager::AddNoviceGuidanceObserver(INoviceGuidanceObserver* target) {
+  if (target != nullptr) noviceGuidanceObserver.push_back(target);
+}
+
+void GameManager::NotifyNoviceDriftObservers() {
+  // By index: an observer may register another while being told.
+  for (size_t i = 0; i < noviceGuidanceObserver.size(); ++i) noviceGuidanceObserver[i]->NoviceGuidanceDrift();
+}
+
+void GameManager::NotifyNoviceEndObservers() {
+  for (size_t i = 0; i < noviceGuidanceObserver.size(); ++i) noviceGuidanceObserver[i]->NoviceGuidanceEnd();
+}
+
+void GameManager::Dump(nlohmann::json& out) const {
+  out["offs"] = {offs.x, offs.y};
+  out["isRotate"] = isRotate;
+  out["rotationAxes"] = static_cast<int>(rotationAxes);
+  out["rotateSpeed"] = rotateSpeed;
+  if (const Node* pivot = mainCameraParent.Get()) {
+    const glm::vec3 e = pivot->GetEulerAngles();
+    out["pivotEuler"] = {e.x, e.y, e.z};
+  }
+  if (const Camera* camera = mainCamera.Get()) out["fieldOfView"] = camera->fieldOfView;
+  out["observers"] = noviceGuidanceObserver.size();
+  out["iconBuilds"] = iconData.builds.size();
+}
+
+}  // namespace dy

@@ -1,0 +1,167 @@
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "core/LocalData.h"
+#include "drift/ObjectPool.h"
+#include "platform/app/App.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "ui/MenuManager.h"
+#include "util/Utils.h"
+
+namespace dy {
+namespace {
+
+constexpr float kRiseHeight = 100.0f;
+constexpr float kRiseDuration = 1.0f;
+constexpr int kIconCount = 8;
+constexpr float kBurstDuration = 0.25f;
+constexpr float kFlightDelay = 0.25f;
+constexpr float kFlightStagger = 0.05f;
+constexpr float kFlightDuration = 0.4f;
+constexpr int kDeveloperReward = 100000;
+
+struct RewardKind {
+  size_t index;  // into assetTemplates and assetIcons
+  const char* textPool;
+  const char* iconPool;
+};
+
+RewardKind KindOf(AssetType type) {
+  if (type == AssetType::Diamond) return {1, "AddDiamond", "DiamondIcon"};
+  return {0, "AddMoney", "CoinIcon"};
+}
+
+const Node* At(const std::vector<const Node*>& list, size_t index) { return index < list.size() ? list[index] : nullptr; }
+
+int RandomSign(Random& random) { return random.Range(0, 2) == 0 ? 1 : -1; }
+
+}  // namespace
+
+int MenuManager::PaidAmount(int addNum) const {
+  const std::int64_t paid = static_cast<std::int64_t>(addNum) * (isDoubleReward ? 2 : 1);
+  const std::int64_t low = std::numeric_limits<int>::min();
+  const std::int64_t high = std::numeric_limits<int>::max();
+  return static_cast<int>(paid < low ? low : (paid > high ? high : paid));
+}
+
+void MenuManager::SetMoneyText() {
+  if (Text* text = moneyText.Get()) text->SetText(Utils::CoinUnit(std::to_string(LocalData::money)));
+}
+
+void MenuManager::GetCoinAnim(glm::vec2 showPos, AssetType assetType, int addNum, bool isMoveCoin, Node* parent,
+                              std::function<void()> callback) {
+  const RewardKind kind = KindOf(assetType);
+  if (!isMoveCoin) {
+    if (assetType == AssetType::Diamond) {
+      LocalData::HandleDiamond(PaidAmount(addNum));
+    } else {
+      LocalData::HandleMoney(PaidAmount(addNum));
+      SetMoneyText();
+    }
+  }
+  Node* under = parent != nullptr ? parent : moneyAnimParent.Get();
+  const Node* model = At(assetTemplates, kind.index);
+  if (under == nullptr || model == nullptr) {
+    // Nothing to show it with; the reward itself must still arrive.
+    Log::Line("MenuManager: no reward text to show, paid without it");
+    if (isMoveCoin) CoinMoveAnim(showPos, assetType, addNum, under);
+    if (callback) callback();
+    return;
+  }
+  Node& text = ObjectPool::Instance().UiSpawn(kind.textPool, *model, {showPos, 0.0f}, under);
+  if (Node* label = text.Find("Text")) {
+    if (auto* t = label->GetComponent<Text>()) {
+      t->SetText("+" + Utils::CoinUnit(std::to_string(addNum)) + (isDoubleReward ? " x2" : ""));
+    }
+  }
+  const Ref<MenuManager> self(this);
+  const NodeHandle handle = text.GetHandle();
+  const NodeHandle parentHandle = under->GetHandle();
+  GetTweens()
+      .LocalMoveY(text, kRiseHeight, kRiseDuration)
+      .SetRelative()
+      .OnComplete([self, handle, parentHandle, showPos, assetType, addNum, isMoveCoin, callback = std::move(callback)] {
+        // The payment happens here, so the double-reward flag is read as the text finishes rising.
+        if (isMoveCoin) {
+          if (MenuManager* m = self.Get()) m->CoinMoveAnim(showPos, assetType, addNum, parentHandle.Get());
+        }
+        ObjectPool::Instance().UnSpawn(handle.Get());
+        if (callback) callback();
+      });
+}
+
+void MenuManager::CoinMoveAnim(glm::vec2 showPos, AssetType type, int addNum, Node* parent) {
+  const RewardKind kind = KindOf(type);
+  const bool money = type != AssetType::Diamond;
+  if (money) {
+    LocalData::HandleMoney(PaidAmount(addNum));
+  } else {
+    LocalData::HandleDiamond(PaidAmount(addNum));
+  }
+  PlayHook(hooks.getLotRewardSound);
+  Node* under = parent != nullptr ? parent : moneyAnimParent.Get();
+  const Node* model = At(assetIcons, kind.index);
+  if (under == nullptr || model == nullptr) {
+    Log::Line("MenuManager: no reward icons to fly, paid without them");
+    SetMoneyText();
+    SetDiamondText();
+    return;
+  }
+  Tweens& tweens = GetTweens();
+  Random& random = RequireApp().random;
+  const Ref<MenuManager> self(this);
+  for (int i = 0; i < kIconCount; ++i) {
+    Node& icon = ObjectPool::Instance().UiSpawn(kind.iconPool, *model, {showPos, 0.0f}, under);
+    icon.SetLocalEulerAngles({0.0f, 0.0f, static_cast<float>(random.Range(-30, 30))});
+    // Drawn in this order: the distance and side on x, then on y.
+    const int a = random.Range(30, 80);
+    const int sx = RandomSign(random);
+    const int b = random.Range(30, 80);
+    const int sy = RandomSign(random);
+    const glm::vec3 burst(static_cast<float>(a * sx), static_cast<float>(b * sy), 0.0f);
+    const NodeHandle handle = icon.GetHandle();
+    tweens.LocalMove(icon, burst, kBurstDuration).SetRelative().OnComplete([self, handle, i, money] {
+      MenuManager* m = self.Get();
+      Node* node = handle.Get();
+      if (m == nullptr || node == nullptr) return;
+      // The wallet's place as it is now, not where it was when the reward began.
+      const glm::vec3 target = m->assets ? m->assets->GetPosition() : node->GetPosition();
+      m->GetTweens()
+          .Move(*node, target, kFlightDuration)
+          .SetDelay(kFlightDelay + kFlightStagger * static_cast<float>(i))
+          .OnComplete([self, handle, i, money] {
+            MenuManager* arrived = self.Get();
+            if (i == 0 && arrived != nullptr) {
+              arrived->SetMoneyText();
+              arrived->SetDiamondText();
+            }
+            ObjectPool::Instance().UnSpawn(handle.Get());
+            if (i % 2 == 0 && money && arrived != nullptr) arrived->PlayHook(arrived->hooks.playMoneySound);
+          });
+    });
+  }
+}
+
+// ---- Developer keys ------------------------------------------------------------------------------
+
+void MenuManager::Update() {
+  App* app = GetApp();
+  const Input* input = app != nullptr ? app->input.get() : nullptr;
+  if (input == nullptr) return;
+  if (input->GetKeyDown(Key::F7)) ShowDeveloperButtons(true);
+  if (input->GetKeyDown(Key::F8)) ShowDeveloperButtons(false);
+  if (input->GetKeyDown(Key::F12)) CoinMoveAnim({0.0f, 0.0f}, AssetType::Money, kDeveloperReward, nullptr);
+}
+
+void MenuManager::ShowDeveloperButtons(bool show) {
+  if (Node* n = handleBtn.Get()) n->SetActive(show);
+  if (Node* n = randomEvents.Get()) n->SetActive(show);
+  if (RectTransform* bar = bottomBtn.Get()) bar->GetNode().SetActive(show);
+}
+
+}  // namespace dy
