@@ -1,12 +1,32 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/scene/SceneManager.h"
 
 namespace dy {
 
-// The steps that build "Main", one per frame in a background load.
+class PrefabLibrary;
+
+// Calls from "Main" into managers that later parts of the game bring; unset, the call is skipped.
+struct MainSceneHooks {
+  // The daily missions count each signed change of money.
+  inline static std::function<void(int change)> handleMoneyMission;
+};
+
+// The steps that build "Main", one per frame in a background load: the camera rig with the camera
+// manager, sky and light, the level's parent, the recycle point, the screen UI, then the station
+// and the menus wired to them. The managers wake in that order when the scene activates.
 std::vector<SceneStep> MainSceneSteps();
+
+// The templates "Main" is made of for level n.
+std::vector<std::string> MainSceneTemplates(int level);
+
+// Names the game behaviours that the Main scene's templates carry (the building controllers, the
+// canvas fitting, floating panels), so the library can read them.
+// Call before PrefabLibrary::Load.
+void RegisterMainSceneComponents(PrefabLibrary& library);
 
 }  // namespace dy

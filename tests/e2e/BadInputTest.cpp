@@ -62,8 +62,9 @@ TEST(BadInputTest, WrongKindPreferenceFallsBackAndIsKept) {
   EXPECT_EQ(CountLines(r.output, "Money"), 1) << r.output;
 }
 
-// Records whose JSON is cut off or not JSON: the game runs on, the dump shows what is stored,
-// and the text is not lost.
+// Records whose JSON is cut off or not JSON: the game runs on, and the text is not lost. The
+// station reads its record when "Main" opens, so the cut-off text is set aside then and the level
+// starts from its data asset.
 TEST(BadInputTest, CutOffRecordDoesNotStopTheGame) {
   GameRun game;
   {
@@ -76,8 +77,18 @@ TEST(BadInputTest, CutOffRecordDoesNotStopTheGame) {
   const RunResult r = game.Run("wait 2.5\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.dump["scene"], "Main");
-  ASSERT_TRUE(r.dump["records"].contains("Level1")) << r.dump["records"].dump();
-  EXPECT_EQ(r.dump["records"]["Level1"]["unreadable"], "{\"curLevel\": 1, \"builds\": [");
+  bool kept = false;
+  for (const auto& e : r.dump["recordsSetAside"]) {
+    kept = kept || (e["key"] == "Level1" && e["value"] == "{\"curLevel\": 1, \"builds\": [");
+  }
+  EXPECT_TRUE(kept) << r.dump["recordsSetAside"].dump();
+  EXPECT_FALSE(r.dump["records"].contains("Level1")) << "nothing is saved before the first purchase";
+  const nlohmann::json* station = FindNode(r.dump, "BuildingsManager");
+  ASSERT_NE(station, nullptr);
+  const nlohmann::json* manager = FindComponent(*station, "BuildingsManager");
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ((*manager)["buildItems"][0]["id"], "RoundBox_1");
+  EXPECT_EQ((*manager)["buildItems"][0]["status"], 0) << "the level's own data: the first building can be bought";
 }
 
 }  // namespace
