@@ -1,0 +1,216 @@
+// The orders' own steps: build, collect, repair and sail. Every timed step is a tween on game time
+// bound to the ship, so it dies with the ship; a change of time scale speeds them with the agent.
+
+#include <algorithm>
+#include <string>
+
+#include "core/LocalData.h"
+#include "fleet/SpaceshipController.h"
+#include "platform/audio/ClipSynth.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavMovement.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Image.h"
+#include "station/BuildController.h"
+#include "station/BuildingsManager.h"
+
+namespace dy {
+namespace {
+
+// The recycle point of meteorites and resource blocks.
+constexpr glm::vec3 kRecyclePoint{0.0f};
+
+void CallHook(const std::function<void(Node&)>& hook, Node* node) {
+  if (hook && node != nullptr) hook(*node);
+}
+
+}  // namespace
+
+// ---- Build ----
+
+BuildController* SpaceshipController::TargetBuilding() const {
+  const Node* target = moveDestination_.Get();
+  return target != nullptr ? target->GetComponent<BuildController>() : nullptr;
+}
+
+void SpaceshipController::ChooseBuildPosition() {
+  BuildController* building = TargetBuilding();
+  if (building == nullptr) {
+    // The building is gone: there is nothing left to bring, and holding the order would block
+    // every order behind it.
+    CloseCommand();
+    return;
+  }
+  MoveTo(building->GetCreateModelPosition(), true);
+  status = SpaceshipStatus::Build;
+}
+
+void SpaceshipController::StartHandOver() {
+  BuildController* building = TargetBuilding();
+  Tweens* tweens = GetTweens();
+  if (building == nullptr || tweens == nullptr) {
+    CloseCommand();
+    return;
+  }
+  if (NavAgent* agent = agent_.Get()) agent->SetStopped(true);
+  buildPosition_ = building->GetNode().GetPosition();
+  // The building's own tween starts first, so the model is known before the beam is drawn.
+  Ref<SpaceshipController> self(this);
+  Ref<BuildController> site(building);
+  building->GotoSpaceshipPosition([self, site] {
+    SpaceshipController* ship = self.Get();
+    BuildController* b = site.Get();
+    if (ship == nullptr || b == nullptr) return;
+    const int level = b->GetBuildInfo() != nullptr ? b->GetBuildInfo()->curLevel : 0;
+    const Node* model = b->GetNode().FindChild("Level" + std::to_string(level));
+    ship->buildModel_ = model != nullptr ? model->GetHandle() : NodeHandle();
+    b->SetFollowSpaceship(&ship->GetNode());
+  });
+  tweens->Scale(GetNode(), 1.0f, kHandOverSeconds).OnComplete([this] { HandOverDone(); });
+}
+
+void SpaceshipController::HandOverDone() {
+  SetBeam(true);
+  Resume(false);
+  MoveTo(buildPosition_, true);
+  status = SpaceshipStatus::BuildDone;
+  SwitchSound(ClipNames::kBuildMove, true);
+}
+
+void SpaceshipController::FinishBuild() {
+  SwitchSound(ClipNames::kBuildDone, false);
+  if (BuildController* building = TargetBuilding()) building->Upgrading();
+  SetBeam(false);
+  buildModel_ = NodeHandle();
+  CloseCommand();
+}
+
+// ---- Collect ----
+
+void SpaceshipController::StartPullIn() {
+  Tweens* tweens = GetTweens();
+  if (tweens == nullptr) return;
+  Node* object = moveDestination_.Get();
+  if (NavAgent* agent = agent_.Get()) agent->SetStopped(true);
+  CallHook(hooks.stopMove, object);
+  SwitchSound(ClipNames::kInhale, false);
+  tweens->To<float>(GetNode(), [this] { return Progress(); }, [this](float f) { SetProgress(f); }, 1.0f,
+                    kPullInSeconds)
+      .SetDelay(kPullInDelay)
+      .OnComplete([this] { SetCanvasShown(false); });
+  SetEffect(driftEffect_, true);
+  CallHook(hooks.stopObjectFlash, object);
+  // Bound to the ship, not the object: an object that goes away mid-pull must not leave the ship
+  // stopped for good.
+  const glm::vec3 shipAt = GetNode().GetPosition();
+  const NodeHandle pulled = moveDestination_;
+  tweens
+      ->To<glm::vec3>(
+          GetNode(),
+          [pulled, shipAt] {
+            const Node* o = pulled.Get();
+            return o != nullptr ? o->GetPosition() : shipAt;
+          },
+          [pulled](glm::vec3 p) {
+            if (Node* o = pulled.Get()) o->SetPosition(p);
+          },
+          shipAt, kPullInSeconds)
+      .SetDelay(kPullInDelay)
+      .OnComplete([this] { PulledIn(); });
+}
+
+void SpaceshipController::PulledIn() {
+  Resume(false);
+  SetEffect(driftEffect_, false);
+  status = SpaceshipStatus::Back;
+  Node* object = moveDestination_.Get();
+  if (object == nullptr) return;
+  const std::string tag = object->GetTag();
+  object->SetParent(&GetNode(), true);
+  if (tag == "Meteorite") {
+    MoveTo(kRecyclePoint, true);
+  } else if (tag == "Wreckage") {
+    glm::vec3 entrance = kRecyclePoint;
+    const BuildingsManager* station = BuildingsManager::Instance();
+    const Node* converter = station != nullptr ? station->Converter() : nullptr;
+    const Node* door = converter != nullptr ? converter->FindChild("Entrance") : nullptr;
+    // Wreckage is only ever tapped once a converter stands; without one it goes to the recycle
+    // point rather than nowhere.
+    if (door != nullptr) entrance = door->GetPosition();
+    MoveTo(entrance, true);
+  } else if (tag == "MeteoriteStack") {
+    MoveTo(kRecyclePoint, true);
+    CallHook(hooks.resetParentConverter, object);
+  }
+}
+
+void SpaceshipController::DropOff() {
+  CallHook(hooks.recycle, moveDestination_.Get());
+  status = SpaceshipStatus::Standby;
+  if (ShouldShowInterstitial() && hooks.showInterstitialAd) hooks.showInterstitialAd();
+}
+
+bool SpaceshipController::ShouldShowInterstitial() const {
+  if (LocalData::driftCount < kInterstitialDriftCount) return false;
+  if (!hooks.checkInterstitialAd || !hooks.interstitialAdIsLoad) return false;
+  return hooks.checkInterstitialAd() && hooks.interstitialAdIsLoad();
+}
+
+// ---- Repair ----
+
+void SpaceshipController::StartRepair() {
+  Tweens* tweens = GetTweens();
+  const Node* target = moveDestination_.Get();
+  if (tweens == nullptr || target == nullptr) {
+    status = SpaceshipStatus::Standby;
+    return;
+  }
+  if (NavAgent* agent = agent_.Get()) agent->SetStopped(true);
+  if (NavMovement* movement = movement_.Get()) movement->SetEnabled(false);
+  const float shipY = GetNode().GetPosition().y;
+  const float targetY = target->GetPosition().y;
+  fixSeconds_ = std::max(0.0f, (shipY - targetY) / kDescentPerSecond);
+  tweens->MoveY(GetNode(), targetY + kHoverAbove, fixSeconds_).OnComplete([this] { Hover(); });
+}
+
+void SpaceshipController::Hover() {
+  SwitchSound(ClipNames::kBuildFix, true);
+  SetEffect(fixEffect_, true);
+  Tweens* tweens = GetTweens();
+  if (tweens == nullptr) return;
+  tweens->To<float>(GetNode(), [this] { return Progress(); }, [this](float f) { SetProgress(f); }, 1.0f,
+                    kRepairSeconds)
+      .SetDelay(kRepairDelay)
+      .OnComplete([this] { Repaired(); });
+}
+
+void SpaceshipController::Repaired() {
+  StopSound();
+  SetEffect(fixEffect_, false);
+  SetCanvasShown(false);
+  Tweens* tweens = GetTweens();
+  if (tweens != nullptr) tweens->LocalMoveY(GetNode(), 0.0f, fixSeconds_).OnComplete([this] { RepairDone(); });
+  if (hooks.handleFixBuildMission) hooks.handleFixBuildMission(1);
+}
+
+void SpaceshipController::RepairDone() {
+  Resume(false);
+  if (NavMovement* movement = movement_.Get()) movement->SetEnabled(true);
+  status = SpaceshipStatus::Standby;
+  const Node* target = moveDestination_.Get();
+  const Node* building = target != nullptr ? target->GetParent() : nullptr;
+  if (BuildController* b = building != nullptr ? building->GetComponent<BuildController>() : nullptr) b->FixDone();
+}
+
+// ---- Sail ----
+
+void SpaceshipController::ShrinkAway() {
+  status = SpaceshipStatus::Patrol;
+  Tweens* tweens = GetTweens();
+  if (tweens == nullptr) return;
+  tweens->Scale(GetNode(), 0.0f, kShrinkSeconds).OnComplete([this] {
+    if (hooks.isEnterNextLevel) hooks.isEnterNextLevel();
+  });
+}
+
+}  // namespace dy

@@ -1,0 +1,294 @@
+// The orders from dispatch to close against a real station: build, collect, repair, and game time.
+
+#include <gtest/gtest.h>
+
+#include "fleet/SpaceshipFixture.h"
+
+namespace dy {
+namespace {
+
+using testing::SpaceshipWorld;
+using S = SpaceshipStatus;
+
+class SpaceshipOrders : public SpaceshipWorld {
+ protected:
+  // The usual station with one ship; purchases and repair buttons reach that ship.
+  SpaceshipController& StationWithShip() {
+    AddStandardLevels();
+    Create();
+    SpaceshipController& ship = MakeShip({0, 0, -15});
+    manager->hooks.insertGotoBuild = [&ship](Node& n) { Order(ship, S::GotoBuild, &n); };
+    manager->hooks.insertGotoFix = [&ship](Node& n) { Order(ship, S::GotoFix, &n); };
+    return ship;
+  }
+
+  Node& Drift(const std::string& tag, glm::vec3 at) {
+    Node& n = SceneRef().CreateNode(tag);
+    n.SetTag(tag);
+    n.SetPosition(at);
+    return n;
+  }
+};
+
+TEST_F(SpaceshipOrders, APurchaseIsFetchedAndBroughtInAndTheBuildCompletesOnlyWhenTheShipIsBack) {
+  SpaceshipController& ship = StationWithShip();
+  BuildController& b = Building("A_1");
+  LocalData::money = 500;
+  manager->BuildBtnAddListener(*b.GetBuildInfo());
+  ASSERT_EQ(b.GetBuildInfo()->curLevel, 1);
+  EXPECT_EQ(manager->curBuildNum, 1);
+  EXPECT_EQ(ship.status, S::GotoBuild);
+  Node* model = b.GetNode().FindChild("Level1");
+  ASSERT_NE(model, nullptr);
+
+  // The first frame picks the pick-up point, and no later frame picks it again.
+  Frames(1);
+  EXPECT_EQ(ship.status, S::Build);
+  EXPECT_TRUE(model->IsActiveSelf());
+  const glm::vec3 waiting = model->GetPosition();
+  Frames(20);
+  EXPECT_NEAR(model->GetLocalPosition().z, BuildController::kWaitingDistance, 1e-4f);
+  EXPECT_EQ(ObjectPool::Instance().CountAlive("BuildEffect"), 1);
+  const glm::vec3 pickUp = waiting + BuildController::PickUpOffset(Direction::Left);
+  EXPECT_NEAR(ship.Agent()->GetDestination().x, pickUp.x, 1e-3f);
+  EXPECT_NEAR(ship.Agent()->GetDestination().z, pickUp.z, 1e-3f);
+
+  // At the pick-up point the ship waits for the model to grow, then carries it with the beam on.
+  ASSERT_TRUE(RunUntil([&] { return ship.Agent()->IsStopped(); }));
+  EXPECT_EQ(ship.status, S::Build);
+  RunFor(0.9f);
+  EXPECT_EQ(ship.status, S::Build);
+  EXPECT_FALSE(BeamOn(ship));
+  ASSERT_TRUE(RunUntil([&] { return ship.status == S::BuildDone; }, 0.2f));
+  EXPECT_EQ(ship.BuildModel(), model);
+  EXPECT_EQ(b.FollowSpaceship(), &ship.GetNode());
+  EXPECT_TRUE(BeamOn(ship));
+  EXPECT_FALSE(ship.Agent()->IsStopped());
+  EXPECT_EQ(Plays(ClipNames::kBuildMove.data()), 1);
+  Frames(2);
+  const auto* beam = ship.GetNode().Find("Effects/Build")->GetComponent<LineRenderer>();
+  EXPECT_NEAR(glm::distance(beam->GetPosition(0), ship.GetNode().GetPosition()), 0.0f, 1e-4f);
+  EXPECT_NEAR(glm::distance(beam->GetPosition(1), model->GetPosition()), 0.0f, 1e-4f);
+  EXPECT_EQ(manager->curBuildNum, 1);
+
+  // Back at the building: the model settles, the construction completes and the ship is free.
+  ASSERT_TRUE(RunUntil([&] { return ship.CommandStack().empty(); }));
+  EXPECT_FALSE(BeamOn(ship));
+  EXPECT_FALSE(CanvasShown(ship));
+  EXPECT_EQ(ship.status, S::Patrol);
+  EXPECT_EQ(Plays(ClipNames::kBuildDone.data()), 1);
+  EXPECT_EQ(manager->curBuildNum, 1);
+  RunFor(BuildController::kSettleSeconds + 0.05f);
+  EXPECT_EQ(manager->curBuildNum, 0);
+  EXPECT_TRUE(b.isDone);
+  EXPECT_NEAR(glm::length(model->GetLocalPosition()), 0.0f, 1e-3f);
+}
+
+TEST_F(SpaceshipOrders, ARepairDescendsHoversClimbsAndCreditsTheMissionBeforeTheBuildingIsFixed) {
+  SpaceshipController& ship = StationWithShip();
+  BuildController& c = Building("C_1");
+  c.GetBuildInfo()->curHealth = 1;
+  c.IntegrityStep(BuildController::kIntegrityTick);
+  ASSERT_TRUE(c.GetBuildInfo()->isNeedFix);
+  Node* fix = c.GetNode().FindChild("Fix");
+  std::vector<bool> needFixAtCredit;
+  std::vector<float> heightAtCredit;
+  ship.hooks.handleFixBuildMission = [&](int n) {
+    EXPECT_EQ(n, 1);
+    needFixAtCredit.push_back(c.GetBuildInfo()->isNeedFix);
+    heightAtCredit.push_back(ship.GetNode().GetPosition().y);
+  };
+  c.RequestFix();
+  EXPECT_EQ(ship.status, S::GotoFix);
+  EXPECT_EQ(ship.MoveDestination(), fix);
+
+  ASSERT_TRUE(RunUntil([&] { return ship.status == S::Fix; }));
+  Frames(1);
+  EXPECT_TRUE(ship.Agent()->IsStopped());
+  EXPECT_FALSE(ship.Movement()->IsEnabled());
+  // From the plane (height 10) down to 3 above the request (height 0): d = 10 / 5 = 2 s.
+  RunFor(2.0f);
+  EXPECT_NEAR(ship.GetNode().GetPosition().y, 3.0f, 0.05f);
+  EXPECT_TRUE(EffectOn(ship, "Fix"));
+  EXPECT_EQ(Plays(ClipNames::kBuildFix.data()), 1);
+  RunFor(1.9f);
+  EXPECT_EQ(Fill(ship), 0.0f);
+  RunFor(3.2f);
+  EXPECT_EQ(Fill(ship), 1.0f);
+  ASSERT_EQ(needFixAtCredit, std::vector<bool>{true});
+  EXPECT_NEAR(heightAtCredit[0], 3.0f, 0.05f);
+  EXPECT_FALSE(EffectOn(ship, "Fix"));
+  EXPECT_FALSE(CanvasShown(ship));
+  EXPECT_FALSE(ship.GetNode().GetComponent<AudioSource>()->IsPlaying());
+  EXPECT_TRUE(c.GetBuildInfo()->isNeedFix);
+
+  ASSERT_TRUE(RunUntil([&] { return !c.GetBuildInfo()->isNeedFix; }, 2.1f));
+  EXPECT_EQ(c.GetBuildInfo()->curHealth, c.GetBuildInfo()->maxHealth);
+  EXPECT_NEAR(ship.GetNode().GetLocalPosition().y, 0.0f, 1e-3f);
+  EXPECT_EQ(ship.status, S::Standby);
+  EXPECT_TRUE(ship.Movement()->IsEnabled());
+  EXPECT_FALSE(ship.Agent()->IsStopped());
+  Frames(2);
+  EXPECT_TRUE(ship.CommandStack().empty());
+  EXPECT_EQ(ship.status, S::Patrol);
+  EXPECT_EQ(needFixAtCredit.size(), 1u);
+}
+
+TEST_F(SpaceshipOrders, ShipSoundsPlayOnlyWithSoundOnButTheRepairSilencesTheShipEitherWay) {
+  struct Case {
+    bool soundOn;
+    int plays;
+  } cases[] = {{true, 1}, {false, 0}};
+  SpaceshipController& ship = StationWithShip();
+  BuildController& c = Building("C_1");
+  auto* source = ship.GetNode().GetComponent<AudioSource>();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.soundOn);
+    ship.hooks.getSoundAudio = [&] { return k.soundOn; };
+    const int before = Plays(ClipNames::kBuildFix.data());
+    // Something already sounding on the ship, which the switch replaces and the repair stops.
+    source->SetClip(app.audio->GetClip(ClipNames::kInhale));
+    source->SetLoop(true);
+    source->Play();
+    c.GetBuildInfo()->curHealth = 1;
+    c.IntegrityStep(BuildController::kIntegrityTick);
+    c.RequestFix();
+    ASSERT_TRUE(RunUntil([&] { return EffectOn(ship, "Fix"); }));
+    EXPECT_EQ(Plays(ClipNames::kBuildFix.data()) - before, k.plays);
+    EXPECT_EQ(source->GetClip()->name, k.soundOn ? ClipNames::kBuildFix : ClipNames::kInhale);
+    EXPECT_TRUE(source->IsPlaying());
+    ASSERT_TRUE(RunUntil([&] { return !EffectOn(ship, "Fix"); }, 6.0f));
+    EXPECT_FALSE(source->IsPlaying());
+    ASSERT_TRUE(RunUntil([&] { return ship.CommandStack().empty(); }, 3.0f));
+  }
+}
+
+TEST_F(SpaceshipOrders, ACarriedObjectGoesWhereItsKindPaysOut) {
+  struct Case {
+    const char* tag;
+    glm::vec3 dropAt;  // on the plane
+    int resets;
+  } cases[] = {
+      {"Meteorite", {0, kPlaneHeight, 0}, 0},
+      {"Wreckage", {-8, kPlaneHeight, 5}, 0},
+      {"MeteoriteStack", {0, kPlaneHeight, 0}, 1},
+  };
+  AddStandardLevels();
+  Create();
+  Node& converter = SceneRef().CreateNode("Converter");
+  converter.CreateChild("Entrance").SetPosition({-8, 0, 5});
+  manager->SetConverter(&converter);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    SpaceshipController& ship = MakeShip({15, 0, 15});
+    std::vector<std::string> calls;
+    int resets = 0;
+    ship.hooks.stopMove = [&](Node&) { calls.push_back("stopMove"); };
+    ship.hooks.stopObjectFlash = [&](Node&) { calls.push_back("stopObjectFlash"); };
+    ship.hooks.recycle = [&](Node& n) {
+      calls.push_back("recycle");
+      n.SetParent(nullptr, true);
+    };
+    ship.hooks.resetParentConverter = [&](Node&) {
+      ++resets;
+      EXPECT_EQ(ship.status, S::Back);
+    };
+    Node& object = Drift(c.tag, {25, 0, 25});
+    Order(ship, S::GotoCollection, &object);
+    ASSERT_TRUE(RunUntil([&] { return ship.status == S::Collecting; }));
+    Frames(1);
+    EXPECT_TRUE(ship.Agent()->IsStopped());
+    EXPECT_EQ(calls, (std::vector<std::string>{"stopMove", "stopObjectFlash"}));
+    EXPECT_TRUE(EffectOn(ship, "Drift"));
+    const glm::vec3 shipAt = ship.GetNode().GetPosition();
+    ASSERT_TRUE(RunUntil([&] { return ship.status == S::Back; }, 1.6f));
+    EXPECT_NEAR(glm::distance(object.GetPosition(), shipAt), 0.0f, 1e-3f);
+    EXPECT_EQ(object.GetParent(), &ship.GetNode());
+    EXPECT_FALSE(EffectOn(ship, "Drift"));
+    EXPECT_FALSE(CanvasShown(ship));
+    EXPECT_EQ(resets, c.resets);
+    EXPECT_NEAR(glm::distance(ship.Agent()->GetDestination(), c.dropAt), 0.0f, 1e-3f);
+    EXPECT_EQ(Plays(ClipNames::kInhale.data()), &c - cases + 1);
+
+    ASSERT_TRUE(RunUntil([&] { return ship.status == S::Standby; }));
+    EXPECT_EQ(calls.back(), "recycle");
+    const glm::vec3 at = ship.GetNode().GetPosition();
+    EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(c.dropAt.x, c.dropAt.z)), 1.0f);
+    ASSERT_TRUE(RunUntil([&] { return ship.CommandStack().empty(); }, 0.1f));
+    Destroy(&ship.GetNode());
+    Frames(1);
+  }
+}
+
+TEST_F(SpaceshipOrders, ADropOffShowsAnInterstitialOnlyFromTheTenthDriftObjectAndWhenTheAdIsReady) {
+  struct Case {
+    int driftCount;
+    bool allowed;
+    bool loaded;
+    int shown;
+  } cases[] = {
+      {0, true, true, 0}, {9, true, true, 0}, {10, true, true, 1}, {11, true, true, 1},
+      {10, false, true, 0}, {10, true, false, 0},
+  };
+  AddStandardLevels();
+  Create();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.driftCount << " " << c.allowed << " " << c.loaded);
+    LocalData::driftCount = c.driftCount;
+    SpaceshipController& ship = MakeShip({5, 0, 5});
+    int shown = 0;
+    ship.hooks.checkInterstitialAd = [&] { return c.allowed; };
+    ship.hooks.interstitialAdIsLoad = [&] { return c.loaded; };
+    ship.hooks.showInterstitialAd = [&] {
+      ++shown;
+      EXPECT_EQ(ship.status, S::Standby);
+    };
+    Node& rock = Drift("Meteorite", {8, 0, 8});
+    Order(ship, S::GotoCollection, &rock);
+    ASSERT_TRUE(RunUntil([&] { return ship.CommandStack().empty(); }));
+    EXPECT_EQ(shown, c.shown);
+    Destroy(&ship.GetNode());
+    Frames(1);
+  }
+}
+
+TEST_F(SpaceshipOrders, TheFlightAndTheTimedStepsFollowTheTimeScale) {
+  // The same repair from the same start at several speeds: in game seconds the flight and the
+  // timed steps (descent 2 s, wait 2 s, fill 3 s, climb 2 s) take the same time whatever the scale.
+  struct Case {
+    float timeScale;
+  } cases[] = {{1.0f}, {2.0f}, {0.5f}};
+  SpaceshipController& ship = StationWithShip();
+  BuildController& c = Building("C_1");
+  std::vector<float> flights;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.timeScale);
+    app.time.SetTimeScale(k.timeScale);
+    ship.GetNode().SetLocalPosition({0, 0, -15});
+    ship.GetNode().SetLocalRotation(glm::quat(1, 0, 0, 0));
+    ship.Agent()->SyncFromNode();
+    c.GetBuildInfo()->curHealth = 1;
+    c.IntegrityStep(BuildController::kIntegrityTick);
+    ASSERT_TRUE(c.GetBuildInfo()->isNeedFix);
+    c.RequestFix();
+    int frames = 0;
+    while (ship.status != S::Fix && frames < 6000) {
+      app.Tick(testing::kFrame);
+      ++frames;
+    }
+    flights.push_back(static_cast<float>(frames) * testing::kFrame * k.timeScale);
+    frames = 0;
+    while (c.GetBuildInfo()->isNeedFix && frames < 6000) {
+      app.Tick(testing::kFrame);
+      ++frames;
+    }
+    ASSERT_FALSE(c.GetBuildInfo()->isNeedFix);
+    EXPECT_NEAR(static_cast<float>(frames) * testing::kFrame * k.timeScale, 9.0f, 0.1f);
+    ASSERT_TRUE(RunUntil([&] { return ship.CommandStack().empty(); }, 1.0f));
+  }
+  EXPECT_GT(flights[0], 0.3f);
+  for (float f : flights) EXPECT_NEAR(f, flights[0], 0.1f);
+}
+
+}  // namespace
+}  // namespace dy
