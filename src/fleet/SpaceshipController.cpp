@@ -195,7 +195,7 @@ void SpaceshipController::StopSound() {
 // ---- State dump ----
 
 void SpaceshipController::Dump(nlohmann::json& out) const {
-  out["type"] = GetNode().GetName();
+  out["spaceshipType"] = GetNode().GetName();
   out["status"] = std::string(SpaceshipStatusName(status));
   out["isExecuteCommand"] = isExecuteCommand_;
   out["queueLength"] = commandStack_.size();

@@ -207,7 +207,7 @@ TEST_F(SpaceshipQueue, TheDumpShowsTypeStatusQueueMovementAndScale) {
   ship.GetNode().SetLocalScale(glm::vec3(0.5f));
   nlohmann::json out;
   ship.Dump(out);
-  EXPECT_EQ(out["type"], "Ufo");
+  EXPECT_EQ(out["spaceshipType"], "Ufo");
   EXPECT_EQ(out["status"], "GotoCollection");
   EXPECT_EQ(out["queueLength"], 2);
   EXPECT_EQ(out["queue"][0]["status"], "GotoCollection");

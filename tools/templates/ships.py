@@ -43,7 +43,11 @@ def effects(g, under):
 
 def ship(g, name, model, canvas_y, under=0.5):
     N = g.N
-    root = N(name, children=[N("Model", children=model), status_canvas(g, canvas_y), effects(g, under)])
+    # The path agent flies the ship, the sound source plays its work sounds, and the controller
+    # finds both (and the display and effects below) when the ship comes alive.
+    behaviours = [{"type": "NavAgent"}, {"type": "AudioSource"}, {"type": "SpaceshipController"}]
+    root = N(name, comps=behaviours,
+             children=[N("Model", children=model), status_canvas(g, canvas_y), effects(g, under)])
     return tag_all(root, "Spaceship")
 
 
