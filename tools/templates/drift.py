@@ -12,10 +12,16 @@ def drift(g, name, tag, radius, model, spin=(20, 35, 0)):
     radius *= DRIFT_SCALE
     rock = N("Body", children=model, scale=DRIFT_SCALE, comps=[{"type": "Animation", "playAutomatically": True, "clips": [
         {"name": "Tumble", "preset": "spin", "axis": list(spin), "degreesPerSecond": 30}]}])
-    return N(name, tag=tag, layer=DRIFT_LAYER, children=[N("Model", children=[rock])], comps=[
+    comps = [
         {"type": "Rigidbody", "isKinematic": False},
         {"type": "SphereCollider", "center": [0, 0, 0], "radius": radius, "isTrigger": True},
-    ])
+        {"type": "DriftController", "driftType": tag},
+        # Every mesh of the object pulses.
+        {"type": "DriftFlash", "emissionColorBrightTime": 1, "emissionColorDarkTime": 0.5},
+    ]
+    if tag == "MeteoriteStack":
+        comps.append({"type": "MeteoriteStackController"})
+    return N(name, tag=tag, layer=DRIFT_LAYER, children=[N("Model", children=[rock])], comps=comps)
 
 
 def templates(g):

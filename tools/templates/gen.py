@@ -536,7 +536,8 @@ def building(kind):
                   children=[N("Icon", comps=[{"type": "RectTransform", "sizeDelta": [84, 84]},
                                               {"type": "Image", "sprite": "IconCheck", "raycastTarget": False}])])]))
             # Tall, so that a carried piece enters it from the ships' flight height too.
-            comps = [{"type": "BoxCollider", "center": [0, 6.0, 0], "size": [3.0, 12.0, 3.0], "isTrigger": True}]
+            comps = [{"type": "BoxCollider", "center": [0, 6.0, 0], "size": [3.0, 12.0, 3.0], "isTrigger": True},
+                     {"type": "ConverterController", "resourceTemplate": "drift/ResourceBlock"}]
             tag = "Converter"
         levels.append(N("Level%d" % k, active=False, children=kids, comps=comps, tag=tag))
     import geom

@@ -1,0 +1,176 @@
+#include "drift/DriftController.h"
+
+#include <algorithm>
+#include <climits>
+
+#include <nlohmann/json.hpp>
+
+#include "core/LocalData.h"
+#include "drift/DriftFlash.h"
+#include "drift/MeteoriteStackController.h"
+#include "drift/ObjectPool.h"
+#include "fleet/SpaceshipHooks.h"
+#include "platform/app/App.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/Tweens.h"
+#include "station/BaseUtils.h"
+
+namespace dy {
+namespace {
+
+// The integer part of income x multiplier, held inside int: a runaway multiplier must not wrap.
+int Truncated(int income, float multiplier) {
+  const double value = static_cast<double>(income) * static_cast<double>(multiplier);
+  if (!(value > 0.0)) return 0;
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+int DriftController::RecyclePayout(DriftType type, float multiplier) {
+  switch (type) {
+    case DriftType::MeteoriteStack: return Truncated(BaseUtils::WreckageIncome, multiplier);
+    case DriftType::Meteorite: return Truncated(BaseUtils::MeteoriteIncome, multiplier);
+    default: return 0;
+  }
+}
+
+void DriftController::Dump(nlohmann::json& out) const {
+  out["createDirection"] = static_cast<int>(createDirection);
+  out["driftType"] = static_cast<int>(driftType);
+  out["isCollection"] = isCollection;
+  out["isMove"] = isMove;
+  out["tempTime"] = tempTime;
+  out["moveTime"] = moveTime;
+  out["moveDirection"] = moveDirection;
+  out["modelLayer"] = modelLayer;
+}
+
+void DriftController::EnsureStarted() {
+  if (started_) return;
+  started_ = true;
+  modelLayer = GetNode().GetLayer();
+}
+
+void DriftController::Start() { EnsureStarted(); }
+
+Rigidbody* DriftController::Body() const { return GetNode().GetComponent<Rigidbody>(); }
+
+void DriftController::StartMove(Direction direction, DriftType type) {
+  EnsureStarted();
+  isMove = true;
+  createDirection = direction;
+  driftType = type;
+  App* app = GetApp();
+  moveTime = app != nullptr ? app->random.Range(kMinSpeed, kMaxSpeed) : kMinSpeed;
+  moveDirection = (app == nullptr || app->random.Range(0, 2) == 1) ? 1 : -1;
+}
+
+void DriftController::Update() {
+  if (!isMove) return;
+  App* app = GetApp();
+  if (app == nullptr) return;
+  const float dt = app->time.GetDeltaTime();
+  if (!isCollection) {
+    tempTime += dt;
+    if (tempTime >= DestroyTime) {
+      ObjectPool::Instance().UnSpawn(&GetNode());
+      return;
+    }
+  }
+  // Along the side it was placed on: the left and right sides run along z, top and bottom along x.
+  const bool alongZ = createDirection == Direction::Left || createDirection == Direction::Right;
+  const glm::vec3 axis = alongZ ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(1.0f, 0.0f, 0.0f);
+  GetNode().Translate(axis * (moveTime * dt * static_cast<float>(moveDirection)));
+}
+
+void DriftController::BeCollected() {
+  EnsureStarted();
+  GetNode().SetLayer(0);
+  isCollection = true;
+}
+
+void DriftController::Recycle() {
+  Node* spawner = hooks.spawnerNode ? hooks.spawnerNode() : nullptr;
+  GetNode().SetParent(spawner, true);
+  if (Rigidbody* body = Body()) body->isKinematic = false;
+}
+
+void DriftController::OnDisable() {
+  EnsureStarted();
+  GetNode().SetLayer(modelLayer);
+  if (Rigidbody* body = Body()) body->isKinematic = true;
+  isCollection = false;
+  isMove = false;
+  tempTime = 0.0f;
+  shrinking_ = false;
+  if (driftType == DriftType::MeteoriteStack) return;
+  if (hooks.lowerLiveCount) hooks.lowerLiveCount(driftType);
+}
+
+void DriftController::OnTriggerEnter(Collider& other) {
+  const Node& node = other.GetNode();
+  if (node.CompareTag("Recycle")) OnRecyclePoint();
+  if (node.CompareTag("Converter")) OnConverter();
+}
+
+void DriftController::Award(int amount) const {
+  if (amount <= 0) return;
+  if (hooks.getCoinAnim) {
+    hooks.getCoinAnim(amount);
+  } else {
+    LocalData::HandleMoney(amount);
+  }
+}
+
+void DriftController::CreditDriftMission() const {
+  if (hooks.handleMissionData) hooks.handleMissionData(MissionType::Drift, 1);
+}
+
+void DriftController::OnRecyclePoint() {
+  // Read before the switch-off below resets the object.
+  const DriftType type = driftType;
+  Award(RecyclePayout(type, LocalData::multiplier));
+  if (type == DriftType::Meteorite) CreditDriftMission();
+  ObjectPool::Instance().UnSpawn(&GetNode());
+  if (!LocalData::gameInit && hooks.notifyNoviceEndObservers) hooks.notifyNoviceEndObservers();
+}
+
+void DriftController::OnConverter() {
+  // Only wreckage is fed to the converter. The resource block is made right beside the
+  // converter's trigger and must not be swallowed by it, nor a meteorite carried past it.
+  if (driftType != DriftType::Wreckage || shrinking_) return;
+  shrinking_ = true;
+  const NodeHandle self = GetNode().GetHandle();
+  auto finish = [self]() {
+    Node* node = self.Get();
+    if (node == nullptr) return;
+    ObjectPool::Instance().UnSpawn(node);
+    node->SetLocalScale(glm::vec3(1.0f));
+    if (hooks.handleMissionData) hooks.handleMissionData(MissionType::Drift, 1);
+  };
+  App* app = GetApp();
+  if (app == nullptr || !app->tweens) {
+    finish();
+    return;
+  }
+  app->tweens->Scale(GetNode(), 0.0f, kConverterShrinkTime).OnComplete(finish);
+}
+
+void FillDriftSpaceshipHooks(SpaceshipHooks& hooks) {
+  hooks.stopMove = [](Node& object) {
+    if (auto* drift = object.GetComponent<DriftController>()) drift->StopMove();
+  };
+  hooks.stopObjectFlash = [](Node& object) {
+    if (auto* flash = object.GetComponent<DriftFlash>()) flash->StopObjectFlash();
+  };
+  hooks.recycle = [](Node& object) {
+    if (auto* drift = object.GetComponent<DriftController>()) drift->Recycle();
+  };
+  hooks.resetParentConverter = [](Node& block) { MeteoriteStackController::ResetParentConverter(block); };
+}
+
+}  // namespace dy

@@ -1,0 +1,344 @@
+#include <climits>
+#include <set>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "drift/DriftObjectFixture.h"
+#include "fleet/SpaceshipHooks.h"
+
+namespace dy::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class DriftObject : public DriftWorld {};
+
+// ---- Drifting and lifetime ---------------------------------------------------------------------
+
+TEST_F(DriftObject, DriftsAlongTheSideItWasPlacedOn) {
+  struct Case {
+    Direction side;
+    glm::vec3 axis;
+  };
+  const Case cases[] = {
+      {Direction::Left, {0, 0, 1}},
+      {Direction::Right, {0, 0, 1}},
+      {Direction::Top, {1, 0, 0}},
+      {Direction::Down, {1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.side));
+    Node& node = SpawnDrift(DriftType::Meteorite, kFarAway, c.side);
+    const DriftController& drift = Drift(node);
+    EXPECT_EQ(drift.createDirection, c.side);
+    const glm::vec3 before = node.GetPosition();
+    Run(2.0f);
+    const glm::vec3 moved = node.GetPosition() - before;
+    const glm::vec3 expected = c.axis * (drift.MoveTime() * 2.0f * static_cast<float>(drift.MoveDirection()));
+    EXPECT_NEAR(glm::distance(moved, expected), 0.0f, 1e-3f);
+    ObjectPool::Instance().UnSpawn(&node);
+  }
+}
+
+TEST_F(DriftObject, EachStartDrawsASpeedBetweenTwoAndFiveTenthsAndEitherSense) {
+  Node& node = SpawnDrift(DriftType::Meteorite);
+  std::set<int> senses;
+  float lowest = 1.0f;
+  float highest = 0.0f;
+  for (int i = 0; i < 200; ++i) {
+    Drift(node).StartMove(Direction::Top, DriftType::Meteorite);
+    senses.insert(Drift(node).MoveDirection());
+    lowest = std::min(lowest, Drift(node).MoveTime());
+    highest = std::max(highest, Drift(node).MoveTime());
+  }
+  EXPECT_THAT(senses, ElementsAre(-1, 1));
+  EXPECT_GE(lowest, DriftController::kMinSpeed);
+  EXPECT_LE(highest, DriftController::kMaxSpeed);
+  EXPECT_LT(lowest, 0.25f);
+  EXPECT_GT(highest, 0.45f);
+}
+
+TEST_F(DriftObject, AnUntappedObjectExpiresAfterTwoMinutesOfGameTimeATappedOneNever) {
+  struct Case {
+    const char* name;
+    bool tapped;
+    float timeScale;
+    float seconds;
+    bool activeAfter;
+  };
+  const Case cases[] = {
+      {"just before", false, 1.0f, 119.5f, true},
+      {"just after", false, 1.0f, 120.5f, false},
+      {"double speed halves the wait", false, 2.0f, 60.5f, false},
+      {"stopped game time never expires", false, 0.0f, 300.0f, true},
+      {"tapped", true, 1.0f, 300.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lowered.clear();
+    app.time.SetTimeScale(c.timeScale);
+    Node& node = SpawnDrift(DriftType::Wreckage);
+    if (c.tapped) Drift(node).BeCollected();
+    Run(c.seconds);
+    EXPECT_EQ(node.IsActiveSelf(), c.activeAfter);
+    if (c.activeAfter) {
+      EXPECT_THAT(lowered, IsEmpty());
+      ObjectPool::Instance().UnSpawn(&node);
+    } else {
+      EXPECT_THAT(lowered, ElementsAre(DriftType::Wreckage));
+    }
+  }
+}
+
+TEST_F(DriftObject, StopMoveHaltsTheDriftAndTheLifetime) {
+  Node& node = SpawnDrift(DriftType::Meteorite);
+  Run(1.0f);
+  Drift(node).StopMove();
+  const glm::vec3 at = node.GetPosition();
+  const float age = Drift(node).TempTime();
+  Run(130.0f);
+  EXPECT_TRUE(node.IsActiveSelf());
+  EXPECT_EQ(node.GetPosition(), at);
+  EXPECT_FLOAT_EQ(Drift(node).TempTime(), age);
+}
+
+TEST_F(DriftObject, AnObjectNeverStartedNeitherDriftsNorExpires) {
+  Node& node = SpawnDrift(DriftType::Meteorite, kFarAway, Direction::Left, false);
+  Run(130.0f);
+  EXPECT_TRUE(node.IsActiveSelf());
+  EXPECT_EQ(node.GetPosition(), kFarAway);
+}
+
+// ---- Taps and reuse ----------------------------------------------------------------------------
+
+TEST_F(DriftObject, ATappedObjectLeavesTheTapLayerButKeepsDrifting) {
+  Node& node = SpawnDrift(DriftType::Meteorite, kFarAway, Direction::Top);
+  Run(kFrame);
+  const Ray ray{kFarAway + glm::vec3(0, 50, 0), {0, -1, 0}};
+  const int tapMask = 1 << BaseUtils::DriftLayer;
+  ASSERT_TRUE(app.physics->Raycast(ray, 500.0f, tapMask).has_value());
+  Drift(node).BeCollected();
+  EXPECT_EQ(node.GetLayer(), 0);
+  EXPECT_TRUE(Drift(node).IsCollection());
+  EXPECT_FALSE(app.physics->Raycast(ray, 500.0f, tapMask).has_value());
+  const glm::vec3 before = node.GetPosition();
+  Run(1.0f);
+  EXPECT_GT(glm::distance(before, node.GetPosition()), 0.1f);
+}
+
+TEST_F(DriftObject, SwitchedOffItResetsAndAReusedOneIsNewAndTappableAgain) {
+  Node& node = SpawnDrift(DriftType::Meteorite, kFarAway, Direction::Left);
+  Drift(node).BeCollected();
+  Run(3.0f);
+  ObjectPool::Instance().UnSpawn(&node);
+  EXPECT_EQ(node.GetLayer(), BaseUtils::DriftLayer);
+  EXPECT_TRUE(node.GetComponent<Rigidbody>()->isKinematic);
+  EXPECT_FALSE(Drift(node).IsCollection());
+  EXPECT_FALSE(Drift(node).IsMove());
+  EXPECT_FLOAT_EQ(Drift(node).TempTime(), 0.0f);
+
+  Node& again = SpawnDrift(DriftType::Meteorite, kFarAway, Direction::Down);
+  ASSERT_EQ(&again, &node);
+  Drift(again).StartMove(Direction::Down, DriftType::Wreckage);
+  EXPECT_EQ(Drift(again).createDirection, Direction::Down);
+  EXPECT_EQ(Drift(again).driftType, DriftType::Wreckage);
+  EXPECT_TRUE(Drift(again).IsMove());
+  Run(kFrame);
+  const Ray ray{again.GetPosition() + glm::vec3(0, 50, 0), {0, -1, 0}};
+  const auto hit = app.physics->Raycast(ray, 500.0f, 1 << BaseUtils::DriftLayer);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->node, &again);
+}
+
+TEST_F(DriftObject, EachSwitchOffLowersItsOwnCountOnceAndABlockLowersNone) {
+  const DriftType types[] = {DriftType::Meteorite, DriftType::Wreckage, DriftType::MaterialTank,
+                             DriftType::MeteoriteStack};
+  for (DriftType type : types) {
+    SCOPED_TRACE(static_cast<int>(type));
+    lowered.clear();
+    Node& node = SpawnDrift(type);
+    ObjectPool::Instance().UnSpawn(&node);
+    ObjectPool::Instance().UnSpawn(&node);
+    if (type == DriftType::MeteoriteStack) {
+      EXPECT_THAT(lowered, IsEmpty());
+    } else {
+      EXPECT_THAT(lowered, ElementsAre(type));
+    }
+  }
+}
+
+TEST_F(DriftObject, RecycleGoesBackUnderTheSpawnerWhereItIsAndMakesTheBodyMove) {
+  Node& ship = SceneRef().CreateNode("Ship");
+  ship.SetPosition({5, 10, -3});
+  Node& node = SpawnDrift(DriftType::Meteorite);
+  node.SetParent(&ship, false);
+  node.SetLocalPosition({0, -1, 0});
+  node.GetComponent<Rigidbody>()->isKinematic = true;
+  Drift(node).Recycle();
+  EXPECT_EQ(node.GetParent(), spawner);
+  EXPECT_NEAR(glm::distance(node.GetPosition(), glm::vec3(5, 9, -3)), 0.0f, 1e-4f);
+  EXPECT_FALSE(node.GetComponent<Rigidbody>()->isKinematic);
+}
+
+// ---- Payouts -----------------------------------------------------------------------------------
+
+TEST(DriftPayout, IsTheIntegerPartOfIncomeTimesMultiplier) {
+  struct Case {
+    DriftType type;
+    float multiplier;
+    int paid;
+  };
+  const Case cases[] = {
+      {DriftType::Meteorite, 1.0f, 250},
+      {DriftType::Meteorite, 1.37f, 342},
+      {DriftType::MeteoriteStack, 2.0f, 1000},
+      {DriftType::MeteoriteStack, 1.37f, 685},
+      {DriftType::Wreckage, 3.0f, 0},
+      {DriftType::MaterialTank, 3.0f, 0},
+      // A runaway multiplier holds at the limit instead of wrapping; a broken one pays nothing.
+      {DriftType::Meteorite, 1e30f, INT_MAX},
+      {DriftType::Meteorite, -2.0f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.multiplier);
+    EXPECT_EQ(DriftController::RecyclePayout(c.type, c.multiplier), c.paid);
+  }
+}
+
+TEST_F(DriftObject, TheRecyclePointPaysThroughTheCoinAnimationAndTakesEveryType) {
+  struct Case {
+    DriftType type;
+    float multiplier;
+    std::vector<int> coins;
+    int driftMissions;
+  };
+  const Case cases[] = {
+      {DriftType::Meteorite, 1.37f, {342}, 1},
+      {DriftType::MeteoriteStack, 2.0f, {1000}, 0},
+      {DriftType::Wreckage, 2.0f, {}, 0},
+      {DriftType::MaterialTank, 2.0f, {}, 0},
+  };
+  MakeRecyclePoint();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    coins.clear();
+    missions.clear();
+    LocalData::multiplier = c.multiplier;
+    Node& node = SpawnDrift(c.type, kFarAway, Direction::Left, c.type != DriftType::MeteoriteStack);
+    Drift(node).BeCollected();
+    Run(kFrame);
+    EXPECT_THAT(coins, IsEmpty());
+    node.SetPosition({0.5f, 0.0f, 0.0f});
+    Run(kFrame);
+    EXPECT_FALSE(node.IsActiveSelf());
+    EXPECT_EQ(coins, c.coins);
+    EXPECT_EQ(MissionsOf(MissionType::Drift), c.driftMissions);
+    EXPECT_EQ(noviceEnds, 0);
+  }
+}
+
+TEST_F(DriftObject, WithoutTheCoinAnimationTheMoneyIsPaidAtOnce) {
+  DriftController::hooks.getCoinAnim = {};
+  MakeRecyclePoint();
+  LocalData::multiplier = 1.37f;
+  const int before = LocalData::money;
+  Node& node = SpawnDrift(DriftType::Meteorite, {0.5f, 0.0f, 0.0f});
+  Run(kFrame);
+  EXPECT_FALSE(node.IsActiveSelf());
+  EXPECT_EQ(LocalData::money, before + 342);
+}
+
+TEST_F(DriftObject, ADeliveryDuringTheTutorialEndsItAndNoneAfter) {
+  struct Case {
+    bool gameInit;
+    int noviceEnds;
+  };
+  const Case cases[] = {{false, 1}, {true, 0}};
+  MakeRecyclePoint();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gameInit);
+    noviceEnds = 0;
+    LocalData::gameInit = c.gameInit;
+    Node& node = SpawnDrift(DriftType::Meteorite, kFarAway, Direction::Left, false);
+    Run(kFrame);
+    node.SetPosition({0, 0, 0});
+    Run(kFrame);
+    EXPECT_FALSE(node.IsActiveSelf());
+    EXPECT_EQ(noviceEnds, c.noviceEnds);
+  }
+}
+
+// ---- The converter's trigger -------------------------------------------------------------------
+
+TEST_F(DriftObject, WreckageInTheConverterPaysNothingCountsOnceAndComesBackAtFullScale) {
+  ConverterController& converter = MakeConverter();
+  const glm::vec3 inside = converter.GetNode().GetPosition() + glm::vec3(0, 3.6f, 0);
+  Node& piece = SpawnDrift(DriftType::Wreckage);
+  Drift(piece).BeCollected();
+  Drift(piece).StopMove();
+  Run(kFrame);
+  piece.SetPosition(inside);
+  Run(0.2f);
+  EXPECT_TRUE(piece.IsActiveSelf());
+  EXPECT_LT(piece.GetLocalScale().x, 1.0f);
+  EXPECT_GT(piece.GetLocalScale().x, 0.0f);
+  Run(0.2f);
+  EXPECT_FALSE(piece.IsActiveSelf());
+  EXPECT_EQ(piece.GetLocalScale(), glm::vec3(1.0f));
+  EXPECT_THAT(coins, IsEmpty());
+  EXPECT_EQ(MissionsOf(MissionType::Drift), 1);
+  EXPECT_THAT(lowered, ElementsAre(DriftType::Wreckage));
+  EXPECT_EQ(converter.QueueNum() + (converter.IsRun() ? 1 : 0), 1);
+
+  Run(1.0f);
+  EXPECT_EQ(MissionsOf(MissionType::Drift), 1);
+  Node& reused = SpawnDrift(DriftType::Wreckage);
+  ASSERT_EQ(&reused, &piece);
+  EXPECT_EQ(reused.GetLocalScale(), glm::vec3(1.0f));
+}
+
+TEST_F(DriftObject, OnlyWreckageIsSwallowedByTheConverter) {
+  ConverterController& converter = MakeConverter();
+  const glm::vec3 inside = converter.GetNode().GetPosition() + glm::vec3(0, 3.6f, 0);
+  for (DriftType type : {DriftType::Meteorite, DriftType::MeteoriteStack, DriftType::MaterialTank}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    Node& node = SpawnDrift(type, kFarAway, Direction::Left, type != DriftType::MeteoriteStack);
+    Drift(node).StopMove();
+    Run(kFrame);
+    node.SetPosition(inside);
+    Run(1.0f);
+    EXPECT_TRUE(node.IsActiveSelf());
+    EXPECT_EQ(node.GetLocalScale(), glm::vec3(1.0f));
+    ObjectPool::Instance().UnSpawn(&node);
+  }
+  EXPECT_EQ(MissionsOf(MissionType::Drift), 0);
+}
+
+// ---- The ship's hooks --------------------------------------------------------------------------
+
+TEST_F(DriftObject, TheShipHooksReachTheObjectAndLeaveOtherNodesAlone) {
+  SpaceshipHooks hooks;
+  FillDriftSpaceshipHooks(hooks);
+  Node& node = SpawnDrift(DriftType::Meteorite);
+  Run(kFrame);
+  Flash(node).StartObjectFlash();
+  hooks.stopMove(node);
+  hooks.stopObjectFlash(node);
+  EXPECT_FALSE(Drift(node).IsMove());
+  EXPECT_FALSE(Flash(node).IsFlash());
+  node.GetComponent<Rigidbody>()->isKinematic = true;
+  hooks.recycle(node);
+  EXPECT_FALSE(node.GetComponent<Rigidbody>()->isKinematic);
+
+  Node& plain = SceneRef().CreateNode("Plain");
+  hooks.stopMove(plain);
+  hooks.stopObjectFlash(plain);
+  hooks.recycle(plain);
+  hooks.resetParentConverter(plain);
+  EXPECT_EQ(plain.GetParent(), nullptr);
+}
+
+}  // namespace
+}  // namespace dy::testing

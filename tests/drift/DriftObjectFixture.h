@@ -1,0 +1,176 @@
+#pragma once
+
+// A small drift field: an app with tweens and physics, a spawner node, drift templates made in
+// code the way the template files make them (tag, tap layer, body, trigger, a "Model" with
+// meshes), the recycle point at the origin and a converter; the drift objects' hooks recorded.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/LocalData.h"
+#include "drift/ConverterController.h"
+#include "drift/DriftController.h"
+#include "drift/DriftFlash.h"
+#include "drift/MeteoriteStackController.h"
+#include "drift/ObjectPool.h"
+#include "platform/app/App.h"
+#include "platform/log/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Selectable.h"
+#include "station/BaseUtils.h"
+
+namespace dy::testing {
+
+class DriftWorld : public ::testing::Test {
+ protected:
+  static constexpr float kFrame = 1.0f / 60.0f;
+  // Far from the recycle point and the converter: nothing triggers out here.
+  static constexpr glm::vec3 kFarAway{200.0f, 0.0f, 200.0f};
+
+  DriftWorld() {
+    Log::SetQuiet(true);
+    app.tweens = std::make_shared<Tweens>();
+    app.physics = std::make_shared<Physics>();
+    LocalData::Reset();
+    LocalData::Bind(nullptr, &app.time);
+    LocalData::gameInit = true;
+    ObjectPool::Instance().ClearPools();
+    ObjectPool::Instance().Bind(&app.scenes);
+    spawner = &SceneRef().CreateNode("DriftManager");
+    DriftController::hooks = DriftObjectHooks{};
+    DriftController::hooks.lowerLiveCount = [this](DriftType type) { lowered.push_back(type); };
+    DriftController::hooks.getCoinAnim = [this](int amount) { coins.push_back(amount); };
+    DriftController::hooks.handleMissionData = [this](MissionType type, int num) {
+      missions.emplace_back(type, num);
+    };
+    DriftController::hooks.notifyNoviceEndObservers = [this] { ++noviceEnds; };
+    DriftController::hooks.spawnerNode = [this] { return spawner; };
+    ConverterController::getCheckSound = [this] { ++checkSounds; };
+  }
+  ~DriftWorld() override {
+    ObjectPool::Instance().ClearPools();
+    ObjectPool::Instance().Bind(nullptr);
+    DriftController::hooks = DriftObjectHooks{};
+    ConverterController::getCheckSound = {};
+    LocalData::Bind(nullptr, nullptr);
+    LocalData::Reset();
+    Log::SetQuiet(false);
+  }
+
+  Scene& SceneRef() { return app.scenes.GetActiveScene(); }
+
+  static const char* TagOf(DriftType type) {
+    switch (type) {
+      case DriftType::Meteorite: return "Meteorite";
+      case DriftType::Wreckage: return "Wreckage";
+      case DriftType::MaterialTank: return "MaterialTank";
+      case DriftType::MeteoriteStack: return "MeteoriteStack";
+    }
+    return "";
+  }
+
+  // A drift template of `type`: two meshes under "Model", the second with two material slots.
+  static std::unique_ptr<Node> MakeTemplate(DriftType type, const std::string& name) {
+    auto root = std::make_unique<Node>(name);
+    root->SetTag(TagOf(type));
+    root->SetLayer(BaseUtils::DriftLayer);
+    root->AddComponent<Rigidbody>();
+    auto& trigger = root->AddComponent<SphereCollider>();
+    trigger.radius = 1.0f;
+    trigger.isTrigger = true;
+    Node& model = root->CreateChild("Model");
+    model.CreateChild("Core").AddComponent<MeshRenderer>(PrimitiveType::Sphere, Material::MakeLit(glm::vec4(0.4f, 0.3f, 0.2f, 1.0f)));
+    auto& lumps = model.CreateChild("Lumps").AddComponent<MeshRenderer>(PrimitiveType::Box);
+    lumps.SetSharedMaterials({Material::MakeLit(glm::vec4(0.2f)), Material::MakeLit(glm::vec4(0.3f))});
+    auto& drift = root->AddComponent<DriftController>();
+    drift.driftType = type;
+    root->AddComponent<DriftFlash>();
+    if (type == DriftType::MeteoriteStack) root->AddComponent<MeteoriteStackController>();
+    return root;
+  }
+
+  const Node& TemplateOf(DriftType type) {
+    auto& slot = templates[static_cast<int>(type)];
+    if (!slot) slot = MakeTemplate(type, type == DriftType::MeteoriteStack ? "ResourceBlock" : TagOf(type));
+    return *slot;
+  }
+
+  // A pooled object of `type` at `position` under the spawner, started the way the spawner does.
+  Node& SpawnDrift(DriftType type, glm::vec3 position = kFarAway, Direction side = Direction::Left, bool start = true) {
+    Node& node = ObjectPool::Instance().Spawn(std::string("Drift") + TagOf(type), TemplateOf(type), spawner);
+    node.SetPosition(position);
+    if (start) Drift(node).StartMove(side, type);
+    return node;
+  }
+
+  static DriftController& Drift(Node& node) { return *node.GetComponent<DriftController>(); }
+  static DriftFlash& Flash(Node& node) { return *node.GetComponent<DriftFlash>(); }
+
+  Node& MakeRecyclePoint() {
+    Node& point = SceneRef().CreateNode("RecyclePoint");
+    point.SetTag("Recycle");
+    auto& trigger = point.AddComponent<SphereCollider>();
+    trigger.radius = 2.0f;
+    trigger.isTrigger = true;
+    point.AddComponent<Rigidbody>().isKinematic = true;
+    return point;
+  }
+
+  // A converter level at `position` laid out as the building templates lay it out: a tall trigger,
+  // "Output" and "End" beside it (the block made at "Output" still touches the trigger), and the
+  // hidden "Canvas/Btn".
+  ConverterController& MakeConverter(glm::vec3 position = {-50.0f, 0.0f, 0.0f}) {
+    Node& level = SceneRef().CreateNode("Level1");
+    level.SetActive(false);
+    level.SetTag("Converter");
+    level.SetPosition(position);
+    auto& box = level.AddComponent<BoxCollider>();
+    box.center = {0.0f, 6.0f, 0.0f};
+    box.size = {3.0f, 12.0f, 3.0f};
+    box.isTrigger = true;
+    level.CreateChild("Entrance").SetLocalPosition({0.0f, 3.6f, 0.0f});
+    level.CreateChild("Output").SetLocalPosition({1.55f, 0.75f, 0.0f});
+    level.CreateChild("End").SetLocalPosition({3.1f, 0.55f, 0.0f});
+    Node& canvas = level.CreateChild("Canvas");
+    canvas.SetActive(false);
+    canvas.CreateChild("Btn").AddComponent<Button>();
+    auto& converter = level.AddComponent<ConverterController>();
+    converter.resourceTemplate = &TemplateOf(DriftType::MeteoriteStack);
+    level.SetActive(true);
+    return converter;
+  }
+
+  void Run(float seconds) {
+    const int frames = static_cast<int>(seconds / kFrame + 0.5f);
+    for (int i = 0; i < frames; ++i) app.Tick(kFrame);
+  }
+
+  int MissionsOf(MissionType type) const {
+    int total = 0;
+    for (const auto& [t, n] : missions) {
+      if (t == type) total += n;
+    }
+    return total;
+  }
+
+  App app;
+  Node* spawner = nullptr;
+  std::unique_ptr<Node> templates[4];
+  std::vector<DriftType> lowered;
+  std::vector<int> coins;
+  std::vector<std::pair<MissionType, int>> missions;
+  int noviceEnds = 0;
+  int checkSounds = 0;
+};
+
+}  // namespace dy::testing
