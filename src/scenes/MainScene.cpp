@@ -4,7 +4,10 @@
 
 #include "core/LocalData.h"
 #include "platform/app/App.h"
+#include "drift/DriftPrefabComponents.h"
+#include "fleet/FleetPrefabComponents.h"
 #include "platform/log/Log.h"
+#include "platform/nav/NavPrefab.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/prefab/PrefabLibrary.h"
@@ -19,6 +22,8 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "scenes/MainSceneDrift.h"
+#include "scenes/MainSceneFleet.h"
 #include "station/BuildingsManager.h"
 #include "station/DataAssets.h"
 #include "station/IconData.h"
@@ -313,6 +318,8 @@ void BuildManagers(Scene& scene) {
   auto& menu = CreateManager<MenuManager>(scene, "MenuManager");
   WireMenus(scene, menu);
   SwitchOn(menu);
+  BuildFleet(scene);
+  BuildDrift(scene);
   // Every change of money refreshes the build list's buttons; the missions count it through
   // their hook once they exist.
   LocalData::SetMoneyListeners(
@@ -332,13 +339,19 @@ std::vector<SceneStep> MainSceneSteps() {
 
 std::vector<std::string> MainSceneTemplates(int level) {
   const std::string name = LevelName(level);
-  return {kRecycleTemplate,  kNextLevelTemplate,   kCanvasTemplate,     kBuildTipTemplate,
-          kBuildEffectTemplate, kBuildItemTemplate, "levels/" + name, "planets/" + name, "skies/" + name};
+  std::vector<std::string> names = {kRecycleTemplate,  kNextLevelTemplate,   kCanvasTemplate,     kBuildTipTemplate,
+                                    kBuildEffectTemplate, kBuildItemTemplate, "levels/" + name, "planets/" + name, "skies/" + name};
+  for (std::string& ship : MainSceneFleetTemplates()) names.push_back(std::move(ship));
+  for (std::string& drift : MainSceneDriftTemplates()) names.push_back(std::move(drift));
+  return names;
 }
 
 void RegisterMainSceneComponents(PrefabLibrary& library) {
   RegisterStationPrefabComponents(library);
   RegisterMenuPrefabComponents(library);
+  RegisterNavPrefabComponents(library);
+  RegisterFleetPrefabComponents(library);
+  RegisterDriftPrefabComponents(library);
   // Both find what they work on themselves (their node's scaler, the main camera).
   library.RegisterComponent<Adaptive>("Adaptive", [](Adaptive&, const PrefabFields&) {});
   library.RegisterComponent<SceneUiRotate>("SceneUiRotate", [](SceneUiRotate&, const PrefabFields&) {});

@@ -1,0 +1,171 @@
+// What the drift field costs a frame in the headless game (no drawing): the main scene of level 1
+// with the field at its caps (8 meteorites, 3 wreckage pieces, 4 tanks) and every ship sent to
+// collect, beside an empty scene's frame made with the same facilities, and the main scene with
+// the field still empty (the tutorial not yet over).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "core/LocalData.h"
+#include "drift/DriftController.h"
+#include "drift/DriftManager.h"
+#include "fleet/SpaceshipController.h"
+#include "fleet/SpaceshipManager.h"
+#include "platform/app/App.h"
+#include "platform/i18n/Localization.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/prefab/PrefabLibrary.h"
+#include "platform/routine/Routines.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/Database.h"
+#include "platform/store/DataDir.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/store/RecordStore.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/UiSystem.h"
+#include "scenes/MainScene.h"
+
+namespace dy {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+std::shared_ptr<PrefabLibrary> Templates(UiSystem& ui) {
+  static std::shared_ptr<PrefabLibrary> library = [&ui] {
+    auto l = std::make_shared<PrefabLibrary>();
+    RegisterMainSceneComponents(*l);
+    UiSystem* sprites = &ui;
+    l->SetResolvers({[sprites](const std::string& name) { return sprites->GetSprite(name); }, {}});
+    l->Load(std::filesystem::path(DY_ASSETS_DIR) / "prefabs");
+    l->SetResolvers({});
+    return l;
+  }();
+  return library;
+}
+
+// An app as the headless game has it, on a save of its own.
+class Game {
+ public:
+  Game() : dir_(std::filesystem::temp_directory_path() / ("driftyard-drift-bench-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    Log::SetQuiet(true);
+    app.screenSize = {540, 960};
+    app.ui = std::make_shared<UiSystem>();
+    app.i18n = std::make_shared<Localization>();
+    app.tweens = std::make_shared<Tweens>();
+    app.routines = std::make_shared<Routines>(&app.time);
+    app.input = std::make_shared<Input>();
+    app.physics = std::make_shared<Physics>();
+    app.prefabs = Templates(*app.ui);
+    app.database = std::make_shared<Database>(SaveFilePath(dir_));
+    app.prefs = std::make_shared<PreferenceStore>(app.database);
+    app.records = std::make_shared<RecordStore>(app.database);
+    LocalData::Reset();
+    LocalData::Bind(app.prefs.get(), &app.time);
+    app.scenes.Register("Main", MainSceneSteps());
+  }
+  ~Game() {
+    app.scenes.Clear();
+    LocalData::Bind(nullptr, nullptr);
+    LocalData::Reset();
+    app.records.reset();
+    app.prefs.reset();
+    app.database.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  void OpenMain() {
+    app.scenes.LoadScene("Main");
+    app.scenes.ProcessSceneSwitch();
+    app.Tick(kFrame);  // the starts
+  }
+
+  App app;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// Tops every kind up to its cap, the way the timers do.
+void FillToCaps(DriftManager& field) {
+  const struct {
+    DriftType type;
+    int DriftManager::*count;
+    int cap;
+  } kinds[] = {{DriftType::Meteorite, &DriftManager::meteoriteNum, DriftManager::MaxMeteoriteNum},
+               {DriftType::Wreckage, &DriftManager::wreckageNum, DriftManager::MaxWreckageNum},
+               {DriftType::MaterialTank, &DriftManager::materialTankNum, DriftManager::MaxMaterialTankNum}};
+  for (const auto& kind : kinds) {
+    while (field.*kind.count < kind.cap) {
+      ++(field.*kind.count);
+      if (field.CreateDrift(kind.type) == nullptr) return;
+    }
+  }
+}
+
+// Every ship without an order is sent for a meteorite nobody has taken yet.
+void SendIdleShips(DriftManager& field, SpaceshipManager& fleet) {
+  Node* parent = fleet.spaceshipParent.Get();
+  if (parent == nullptr) return;
+  for (int i = 0; i < parent->GetChildCount(); ++i) {
+    auto* ship = parent->GetChild(i)->GetComponent<SpaceshipController>();
+    if (ship == nullptr || !ship->CommandStack().empty()) continue;
+    for (Node* object : field.DriftObjects()) {
+      auto* drift = object->GetComponent<DriftController>();
+      if (!object->IsActiveSelf() || !object->CompareTag("Meteorite") || drift == nullptr || drift->IsCollection()) continue;
+      drift->BeCollected();
+      fleet.InsertOperationCommand(SpaceshipStatus::GotoCollection, object);
+      break;
+    }
+  }
+}
+
+void BM_EmptySceneFrame(benchmark::State& state) {
+  Game game;
+  for (auto _ : state) game.app.Tick(kFrame);
+}
+BENCHMARK(BM_EmptySceneFrame)->Unit(benchmark::kMicrosecond);
+
+// The main scene while the tutorial runs: nothing spawns and taps are not looked at.
+void BM_MainFrameEmptyField(benchmark::State& state) {
+  Game game;
+  game.OpenMain();
+  LocalData::gameInit = false;
+  for (auto _ : state) game.app.Tick(kFrame);
+}
+BENCHMARK(BM_MainFrameEmptyField)->Unit(benchmark::kMicrosecond);
+
+// The field at its caps with every ship collecting; refilled and re-sent outside the timing, so
+// that each timed frame sees the full field.
+void BM_MainFrameFieldAtCaps(benchmark::State& state) {
+  Game game;
+  game.OpenMain();
+  LocalData::gameInit = true;
+  DriftManager* field = DriftManager::Instance();
+  SpaceshipManager* fleet = SpaceshipManager::Instance();
+  if (field == nullptr || fleet == nullptr || field->meteoriteTemplate == nullptr) {
+    state.SkipWithError("the drift field or the fleet did not load");
+    return;
+  }
+  field->SetIsWreckage(true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    FillToCaps(*field);
+    SendIdleShips(*field, *fleet);
+    state.ResumeTiming();
+    game.app.Tick(kFrame);
+  }
+  state.counters["objects"] = static_cast<double>(field->DriftObjects().size());
+  state.counters["ships"] = fleet->spaceshipParent ? fleet->spaceshipParent->GetChildCount() : 0;
+}
+BENCHMARK(BM_MainFrameFieldAtCaps)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace dy

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "core/Singleton.h"
+#include "drift/DriftType.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Node.h"
+#include "platform/tween/Tween.h"
+#include "rewards/MissionType.h"
+#include "station/Direction.h"
+
+namespace dy {
+
+class Button;
+class Text;
+class Tweens;
+
+// What the drift field asks of the managers above it (sound, menus, missions, ads). The main
+// scene fills these in, looking each manager up when called. Unset hooks fall back as noted.
+struct DriftHooks {
+  // The click of the tank page and the sound of a tap that sends a ship. Unset: silent.
+  std::function<void()> getCheckSound;
+  std::function<void()> getDriftSound;
+  // The reward animation that pays `amount` money when its text has risen. Unset: paid at once.
+  std::function<void(int amount)> getCoinAnim;
+  // The daily missions count `num` more of `type`. Unset: not counted.
+  std::function<void(MissionType type, int num)> handleMissionData;
+  // The ad facade: a rewarded ad is ready; the no-ad mode is on; ask for a rewarded ad of
+  // `adType`. Unset, there is no facade: nothing is ready, the no-ad mode is on (the facade's
+  // own default) and a request grants the reward at once, as the no-ad mode does.
+  std::function<bool()> rewardIsLoaded;
+  std::function<bool()> isNotAd;
+  std::function<void(int adType)> showRewardedAd;
+};
+
+// The drift field around the station: meteorites, wreckage (once a converter stands) and material
+// tanks, each kind spawned on its own game-time timer up to its cap and placed just outside the
+// station's rectangle; the player's taps on them; the material tank page and its ad reward; the
+// tutorial's meteorite.
+//
+// The live counts are raised here at every spawn and lowered by each object when it is switched
+// off. The tutorial's meteorite is counted too, so the meteorite count always equals the number of
+// live meteorites: its switch-off after delivery would otherwise leave the count one short for
+// the rest of the scene and let a ninth meteorite in.
+class DriftManager : public Behaviour<DriftManager, Singleton<DriftManager>> {
+ public:
+  static constexpr float CreateMeteoriteTime = 8.0f;
+  static constexpr float CreateWreckageTime = 60.0f;
+  static constexpr float CreateMaterialTankTime = 20.0f;
+  static constexpr int MaxMeteoriteNum = 8;
+  static constexpr int MaxWreckageNum = 3;
+  static constexpr int MaxMaterialTankNum = 4;
+  // The rewarded ad's purpose that pays the tank reward.
+  static constexpr int kDriftAdType = 4;
+  // How far beyond the station's side a new object appears, in units.
+  static constexpr float kMinSideDistance = 7.0f;
+  static constexpr float kMaxSideDistance = 10.0f;
+  static constexpr float kTankTilt = 30.0f;
+  static constexpr float kTapReach = 500.0f;
+  // Where the tutorial's meteorite waits, under the spawner.
+  static constexpr glm::vec3 kNovicePosition{23.0f, 0.0f, 16.0f};
+
+  // ---- Authored --------------------------------------------------------------------------------
+  const Node* meteoriteTemplate = nullptr;
+  std::vector<const Node*> wreckageTemplates;
+  const Node* materialTankTemplate = nullptr;
+  NodeHandle materialTankPage;
+  Ref<Text> materialTankRewardText;
+  Ref<Button> materialTankRewardBtn;
+  DriftHooks hooks;
+
+  // ---- State -----------------------------------------------------------------------------------
+  Sequence materialTankAnim;
+  int materialTankRewardNum = 0;
+  int meteoriteNum = 0;
+  int wreckageNum = 0;
+  int materialTankNum = 0;
+  float meteoriteTime = 0.0f;
+  float wreckageTime = 0.0f;
+  float materialTankTime = 0.0f;
+  bool isWreckage = false;
+
+  bool IsWreckage() const { return isWreckage; }
+  void SetIsWreckage(bool value) { isWreckage = value; }
+
+  // ---- Lifecycle -------------------------------------------------------------------------------
+  // Registers, and becomes the spawner the drift objects give their places back to.
+  void Awake() override;
+  // GetIsUnlockConverter and the reward button's first look, once the station stands.
+  void Start() override;
+  // After the tutorial: the three spawn timers, then the tap check.
+  void Update() override;
+  std::string TypeName() const override { return "DriftManager"; }
+  void Dump(nlohmann::json& out) const override;
+
+  // ---- Operations ------------------------------------------------------------------------------
+  // The tutorial's meteorite at kNovicePosition: never started, so it neither drifts nor expires.
+  Node* CreateNoviceDrift();
+  void CloseMaterialTankPage();
+  void GetMaterialTankReward();
+  // Lowers the live count of a meteorite, wreckage or tank (never below 0); other types are
+  // ignored. The objects lower their counts themselves when switched off.
+  void DestroyDrift(DriftType type);
+  // The ad facade's two events.
+  void RefreshAdBtn(bool isLoaded);
+  void RewardAdFinish(int adType);
+
+  // A new object of `type` placed beside the station and set drifting; null without a template.
+  Node* CreateDrift(DriftType type);
+  // The tap check of this frame.
+  void RayCheck();
+  void OpenMaterialTankPage();
+  void GetIsUnlockConverter();
+
+  // Every drift object this spawner has made that still exists, in the order first made.
+  std::vector<Node*> DriftObjects() const;
+
+ private:
+  void CreateMeteorite();
+  void CreateWreckage();
+  void CreateMaterialTank();
+  // One timer step: false while the cap is reached; true when an object is due.
+  bool Tick(float& timer, int& count, int cap, float period);
+  void BuildMaterialTankAnim(Node& page);
+  void OnMaterialTankOpened();
+  void OnMaterialTankClosed();
+  void Remember(Node& object);
+  glm::vec3 SidePosition(Direction side, float distance);
+  Tweens* GetTweens() const;
+  void Play(const std::function<void()>& hook) const {
+    if (hook) hook();
+  }
+
+  std::vector<NodeHandle> objects_;
+};
+
+}  // namespace dy

@@ -1,0 +1,84 @@
+#include <stb_image.h>
+
+#include <algorithm>
+
+#include <glm/glm.hpp>
+
+#include <gtest/gtest.h>
+
+#include "e2e/StationDump.h"
+
+namespace dy::e2e {
+namespace {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;
+  // Pixels counted from the bottom-left, as the game counts them.
+  glm::ivec3 At(glm::ivec2 p) const {
+    const int x = std::clamp(p.x, 0, width - 1);
+    const int y = std::clamp(p.y, 0, height - 1);
+    const size_t i = (static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
+};
+
+Picture Load(const std::filesystem::path& path) {
+  Picture p;
+  int channels = 0;
+  unsigned char* data = stbi_load(path.string().c_str(), &p.width, &p.height, &channels, 4);
+  if (data == nullptr) return p;
+  p.rgba.assign(data, data + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4);
+  stbi_image_free(data);
+  return p;
+}
+
+// The beam's cyan: strong green and blue, little red.
+bool Beam(glm::ivec3 c) { return c.g > 170 && c.b > 170 && c.r < c.g - 60; }
+
+glm::vec2 ScreenOf(const nlohmann::json& dump, const std::string& path) {
+  const nlohmann::json* node = FindNode(dump, path);
+  if (node == nullptr || (*node)["screen"].is_null()) return {-1, -1};
+  return {(*node)["screen"][0].get<float>(), (*node)["screen"][1].get<float>()};
+}
+
+// Beam pixels within `reach` pixels of `p`.
+int BeamNear(const Picture& picture, glm::vec2 p, int reach) {
+  int n = 0;
+  for (int dy = -reach; dy <= reach; ++dy) {
+    for (int dx = -reach; dx <= reach; ++dx) n += Beam(picture.At(glm::ivec2(p) + glm::ivec2(dx, dy))) ? 1 : 0;
+  }
+  return n;
+}
+
+// Mid-construction: the ship brings the new model back to its building and the beam joins them.
+// Along the line from the ship to the model the beam shows; well off that line it does not.
+TEST(FleetScreenshotTest, TheBeamJoinsTheShipAndTheModelMidConstruction) {
+  GameRun game;
+  const std::filesystem::path png = game.WorkDir() / "beam.png";
+  const RunResult r = game.Run("set-int GameInit 1\n" + std::string(kIntoMain) +
+                                   "tap LevelParent/Level1/RoundBox_1\nwait 0.3\ntap Canvas/FastBuild/Item/BuildBtn\nwait 20\n",
+                               {"--screenshot", png.string(), "--frames", "2"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const nlohmann::json* shipNode = FindNode(r.dump, "SpaceshipParent/Fighter");
+  ASSERT_NE(shipNode, nullptr);
+  ASSERT_EQ((*FindComponent(*shipNode, "SpaceshipController"))["status"], "BuildDone");
+
+  const Picture picture = Load(png);
+  ASSERT_EQ(picture.width, 540);
+  const glm::vec2 ship = ScreenOf(r.dump, "SpaceshipParent/Fighter");
+  const glm::vec2 model = ScreenOf(r.dump, "LevelParent/Level1/RoundBox_1/Level1");
+  ASSERT_GE(ship.x, 0.0f);
+  ASSERT_GE(model.x, 0.0f);
+  ASSERT_GT(glm::distance(ship, model), 40.0f) << "the two must be apart on screen to see a beam";
+
+  int onLine = 0;
+  for (float t : {0.3f, 0.45f, 0.6f}) onLine += BeamNear(picture, glm::mix(ship, model, t), 4) > 0 ? 1 : 0;
+  EXPECT_EQ(onLine, 3) << "ship " << ship.x << "," << ship.y << " model " << model.x << "," << model.y;
+  const glm::vec2 across = glm::normalize(glm::vec2(-(model - ship).y, (model - ship).x));
+  EXPECT_EQ(BeamNear(picture, glm::mix(ship, model, 0.45f) + across * 60.0f, 4), 0);
+}
+
+}  // namespace
+}  // namespace dy::e2e
