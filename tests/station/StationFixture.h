@@ -99,17 +99,17 @@ class StationWorld : public ::testing::Test {
 
   // The building under `level`: "Fix" (hidden) with "Canvas/Btn", "Tip", and "Level1".."LevelN"
   // (hidden), each a unit box with a parking place for a ship.
-  static Node& AddBuilding(Node& level, const BuildingSpec& spec) {
-    Node& b = level.CreateChild(spec.id);
-    b.SetLocalPosition(spec.position);
+  static Node& AddBuilding(Node& level, const BuildingSpec& plan) {
+    Node& b = level.CreateChild(plan.id);
+    b.SetLocalPosition(plan.position);
     auto& controller = b.AddComponent<BuildController>();
-    controller.id = spec.id;
-    controller.direction = spec.direction;
+    controller.id = plan.id;
+    controller.direction = plan.direction;
     Node& fix = b.CreateChild("Fix");
     fix.SetActive(false);
     fix.CreateChild("Canvas").CreateChild("Btn").AddComponent<Button>();
     b.CreateChild("Tip").SetLocalPosition({0.0f, 4.0f, 0.0f});
-    for (int k = 1; k <= spec.maxLevel; ++k) {
+    for (int k = 1; k <= plan.maxLevel; ++k) {
       Node& model = b.CreateChild(DataAssets::LevelName(k));
       model.SetActive(false);
       model.AddComponent<MeshRenderer>(PrimitiveType::Box);
@@ -120,7 +120,7 @@ class StationWorld : public ::testing::Test {
 
   std::unique_ptr<Node> MakeLevel(int n, const std::vector<BuildingSpec>& buildings) {
     auto level = std::make_unique<Node>(DataAssets::LevelName(n));
-    for (const BuildingSpec& spec : buildings) AddBuilding(*level, spec);
+    for (const BuildingSpec& plan : buildings) AddBuilding(*level, plan);
     return level;
   }
 
