@@ -1,8 +1,8 @@
-#include <stb_image.h>
-
 #include <glm/glm.hpp>
 
 #include <gtest/gtest.h>
+
+#include "e2e/Picture.h"
 
 #include <filesystem>
 #include <iostream>
@@ -11,29 +11,6 @@
 
 namespace dy::e2e {
 namespace {
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgba;
-  // Pixels counted from the bottom-left, as the game counts them.
-  glm::ivec3 At(glm::ivec2 p) const {
-    const int x = std::clamp(p.x, 0, width - 1);
-    const int y = std::clamp(p.y, 0, height - 1);
-    const size_t i = (static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2]};
-  }
-};
-
-Picture Load(const std::filesystem::path& path) {
-  Picture p;
-  int channels = 0;
-  unsigned char* data = stbi_load(path.string().c_str(), &p.width, &p.height, &channels, 4);
-  if (data == nullptr) return p;
-  p.rgba.assign(data, data + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4);
-  stbi_image_free(data);
-  return p;
-}
 
 // Lit rock or metal, against the dark sky: the brightest pixel of a small square around `at`
 // (the node's pivot may sit in a crater's shadow).
@@ -61,7 +38,7 @@ TEST(DriftScreenshotTest, MeteoritesWreckageAndAFlashingTappedOne) {
   const std::filesystem::path kept = std::filesystem::temp_directory_path() / "driftyard-drift-field.png";
   std::filesystem::copy_file(png, kept, std::filesystem::copy_options::overwrite_existing);
   std::cout << "picture: " << kept.string() << "\n";
-  const Picture picture = Load(png);
+  const Picture picture = LoadPicture(png);
   ASSERT_EQ(picture.width, 540);
   ASSERT_EQ(picture.height, 960);
 

@@ -1,38 +1,15 @@
-#include <stb_image.h>
-
 #include <algorithm>
 
 #include <glm/glm.hpp>
 
 #include <gtest/gtest.h>
 
+#include "e2e/Picture.h"
+
 #include "e2e/StationDump.h"
 
 namespace dy::e2e {
 namespace {
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgba;
-  // Pixels counted from the bottom-left, as the game counts them.
-  glm::ivec3 At(glm::ivec2 p) const {
-    const int x = std::clamp(p.x, 0, width - 1);
-    const int y = std::clamp(p.y, 0, height - 1);
-    const size_t i = (static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2]};
-  }
-};
-
-Picture Load(const std::filesystem::path& path) {
-  Picture p;
-  int channels = 0;
-  unsigned char* data = stbi_load(path.string().c_str(), &p.width, &p.height, &channels, 4);
-  if (data == nullptr) return p;
-  p.rgba.assign(data, data + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4);
-  stbi_image_free(data);
-  return p;
-}
 
 // The beam's cyan: strong green and blue, little red.
 bool Beam(glm::ivec3 c) { return c.g > 170 && c.b > 170 && c.r < c.g - 60; }
@@ -65,7 +42,7 @@ TEST(FleetScreenshotTest, TheBeamJoinsTheShipAndTheModelMidConstruction) {
   ASSERT_NE(shipNode, nullptr);
   ASSERT_EQ((*FindComponent(*shipNode, "SpaceshipController"))["status"], "BuildDone");
 
-  const Picture picture = Load(png);
+  const Picture picture = LoadPicture(png);
   ASSERT_EQ(picture.width, 540);
   const glm::vec2 ship = ScreenOf(r.dump, "SpaceshipParent/Fighter");
   const glm::vec2 model = ScreenOf(r.dump, "LevelParent/Level1/RoundBox_1/Level1");

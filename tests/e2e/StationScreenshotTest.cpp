@@ -1,38 +1,14 @@
-#include <stb_image.h>
-
 #include <glm/glm.hpp>
 
 #include <gtest/gtest.h>
+
+#include "e2e/Picture.h"
 
 #include "e2e/StationDump.h"
 
 namespace dy::e2e {
 namespace {
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgba;
-  // Pixels counted from the bottom-left, as the game counts them.
-  glm::ivec3 At(glm::vec2 p) const {
-    const int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
-    const int y = std::clamp(static_cast<int>(p.y), 0, height - 1);
-    const size_t i = (static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2]};
-  }
-};
-
-Picture Load(const std::filesystem::path& path) {
-  Picture p;
-  int channels = 0;
-  unsigned char* data = stbi_load(path.string().c_str(), &p.width, &p.height, &channels, 4);
-  if (data == nullptr) return p;
-  p.rgba.assign(data, data + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4);
-  stbi_image_free(data);
-  return p;
-}
-
-std::string Show(glm::ivec3 c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
 
 bool Green(glm::ivec3 c) { return c.g > c.r + 40 && c.g > c.b + 40; }
 bool Red(glm::ivec3 c) { return c.r > c.g + 60 && c.r > c.b + 60; }
@@ -61,7 +37,7 @@ class StationScreenshotTest : public ::testing::Test {
     args.insert(args.end(), extra.begin(), extra.end());
     result = game.Run(script, args);
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    picture = Load(png);
+    picture = LoadPicture(png);
     ASSERT_EQ(picture.width, 540);
     ASSERT_EQ(picture.height, 960);
   }
@@ -77,7 +53,7 @@ class StationScreenshotTest : public ::testing::Test {
 TEST_F(StationScreenshotTest, BuildPage) {
   Shoot(std::string(kIntoMain) + "tap Canvas/BottomBtn/BuildBtn\nwait 1\n");
   const glm::vec2 buy = ScreenOf(result.dump, RowPath(0) + "/BuildBtn");
-  EXPECT_TRUE(Green(picture.At(buy + glm::vec2(30, 0)))) << Show(picture.At(buy + glm::vec2(30, 0)));
+  EXPECT_TRUE(Green(picture.At(buy + glm::vec2(30, 0)))) << ShowColour(picture.At(buy + glm::vec2(30, 0)));
   const glm::vec2 lockedRow = ScreenOf(result.dump, RowPath(1) + "/BuildBtn");
   EXPECT_FALSE(Green(picture.At(lockedRow + glm::vec2(30, 0)))) << "a locked row shows its condition instead";
   // The rows' light backgrounds fill most of the page's width.
@@ -94,9 +70,9 @@ TEST_F(StationScreenshotTest, QuickBuildPanel) {
   Shoot("set-int GameInit 1\n" + std::string(kIntoMain) + "tap LevelParent/Level1/RoundBox_1\nwait 0.5\n");
   ASSERT_TRUE((*Manager(result.dump, "BuildingsManager"))["fastBuildOpen"].get<bool>());
   const glm::vec2 buy = ScreenOf(result.dump, "Canvas/FastBuild/Item/BuildBtn");
-  EXPECT_TRUE(Green(picture.At(buy + glm::vec2(40, 0)))) << Show(picture.At(buy + glm::vec2(40, 0)));
+  EXPECT_TRUE(Green(picture.At(buy + glm::vec2(40, 0)))) << ShowColour(picture.At(buy + glm::vec2(40, 0)));
   const glm::vec2 close = ScreenOf(result.dump, "Canvas/FastBuild/Close");
-  EXPECT_TRUE(Red(picture.At(close + glm::vec2(0, 12)))) << Show(picture.At(close + glm::vec2(0, 12)));
+  EXPECT_TRUE(Red(picture.At(close + glm::vec2(0, 12)))) << ShowColour(picture.At(close + glm::vec2(0, 12)));
   const glm::vec2 icon = ScreenOf(result.dump, "Canvas/FastBuild/Item/Icon");
   EXPECT_GT(CountRow(picture, static_cast<int>(icon.y) - 50, 30, 510, Light), 300) << "the card's light face";
   // Above the card the sky is dark, for a few stars.
