@@ -9,6 +9,7 @@
 #include "platform/log/Log.h"
 #include "platform/nav/NavPrefab.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "platform/render/Camera.h"
@@ -222,6 +223,7 @@ void BuildRecyclePoint(Scene& scene) {
   if (Place(scene, kRecycleTemplate) == nullptr) {
     Node& recycle = scene.CreateNode("RecyclePoint");
     recycle.SetTag("Recycle");
+    recycle.SetLayer(Physics::kIgnoreTapLayer);
     auto& trigger = recycle.AddComponent<SphereCollider>();
     trigger.isTrigger = true;
     trigger.radius = kRecycleRadius;

@@ -11,6 +11,7 @@
 #include "fleet/SpaceshipManager.h"
 #include "platform/app/App.h"
 #include "platform/log/Log.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "platform/scene/Scene.h"
@@ -127,6 +128,7 @@ void BuildRecycleGate(Scene& scene) {
   if (recycle == nullptr || ships == nullptr) return;
   Node& gate = recycle->CreateChild("FlightGate");
   gate.SetTag("Recycle");
+  gate.SetLayer(Physics::kIgnoreTapLayer);
   gate.SetPosition({recycle->GetPosition().x, ships->GetPosition().y, recycle->GetPosition().z});
   auto& trigger = gate.AddComponent<SphereCollider>();
   trigger.isTrigger = true;

@@ -4,12 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/SaveTable.h"
+#include "e2e/LevelRecord.h"
 #include "e2e/StationDump.h"
-#include "platform/store/DataDir.h"
-#include "platform/store/Database.h"
-#include "platform/store/RecordStore.h"
-#include "station/DataAssets.h"
 
 namespace dy::e2e {
 
@@ -41,16 +37,11 @@ inline int CountTagged(const nlohmann::json& field, const std::string& tag) {
 
 // Level 1's record in the game's save, as the level's data with its converter at `level`.
 inline void StoreConverterLevel(GameRun& game, int level) {
-  std::optional<BuildData> data = DataAssets().LoadLevel(1);
-  ASSERT_TRUE(data.has_value());
-  for (BuildInfo& info : data->levelBuildData) {
-    if (info.buildName != BuildName::Converter) continue;
+  StoreLevelRecord(game, 1, [level](BuildInfo& info) {
+    if (info.buildName != BuildName::Converter) return;
     info.curLevel = level;
     if (level > 0) info.status = BuildStatus::Done;
-  }
-  auto db = std::make_shared<Database>(SaveFilePath(game.DataDir()));
-  RecordStore records(db);
-  SaveRecord(records, DataAssets::LevelName(1), *data);
+  });
 }
 
 }  // namespace dy::e2e

@@ -1,5 +1,8 @@
+#include <map>
+
 #include <gtest/gtest.h>
 
+#include "e2e/LevelRecord.h"
 #include "e2e/StationDump.h"
 
 namespace dy::e2e {
@@ -123,6 +126,29 @@ TEST(StationBuildTest, TheQuickBuildPanelOpensOnATappedBuilding) {
   EXPECT_FALSE((*station)["fastBuildOpen"].get<bool>());
   EXPECT_EQ(r.dump["localData"]["money"], 150);
   EXPECT_EQ((*Building(r.dump, "Level1", "RoundBox_1"))["curLevel"], 1);
+}
+
+// Every building of the first level, once it can be bought, takes a tap on it from the opening
+// view and opens the quick-build panel for itself; nothing that only senses (the recycle point's
+// triggers above the station's middle, the ships' flight gate) takes the tap instead. Seen from
+// there, two buildings stand behind another one, which rightly takes their taps.
+TEST(StationBuildTest, EveryBuildingOfTheFirstLevelTakesItsTap) {
+  const std::map<std::string, std::string> inFront = {{"SolarEnergy_1", "Connector_2"}, {"EggBuilding_1", "Tarmac_1"}};
+  const std::optional<BuildData> level = DataAssets().LoadLevel(1);
+  ASSERT_TRUE(level.has_value());
+  for (const BuildInfo& info : level->levelBuildData) {
+    const std::string& id = info.id;
+    SCOPED_TRACE(id);
+    GameRun game;
+    StoreLevelRecord(game, 1, [](BuildInfo& b) { b.status = BuildStatus::Upgrade; });
+    const RunResult r = game.Run("set-int GameInit 1\n" + std::string(kIntoMain) + "tap LevelParent/Level1/" + id + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const nlohmann::json* station = Manager(r.dump, "BuildingsManager");
+    ASSERT_NE(station, nullptr);
+    EXPECT_TRUE((*station)["fastBuildOpen"].get<bool>());
+    const auto front = inFront.find(id);
+    EXPECT_EQ((*station)["fastBuildFor"], front == inFront.end() ? id : front->second);
+  }
 }
 
 // During the tutorial (the first start) a tapped building does not open the panel.

@@ -104,8 +104,9 @@ def templates(g):
         particles(loop=True, duration=1, rate=25, lifetime=1.4, speed=1.2, size=0.45, shape="cone", angle=12, radius=0.1,
                   color=[0.75, 0.78, 0.85, 0.55], colorOverLifetime=[[0, 1, 0.9, 0.7, 1], [0.3, 1, 1, 1, 0.6], [1, 1, 1, 1, 0]],
                   sizeOverLifetime=[[0, 0.4], [1, 2.2]], maxParticles=60, playOnAwake=True)], rot=(180, 0, 0))
-    # The recycle point at the world origin: where carried drift pays out.
-    out["recycle/RecyclePoint"] = N("RecyclePoint", tag="Recycle", comps=[
+    # The recycle point at the world origin: where carried drift pays out. Its trigger sits on the
+    # layer taps pass through.
+    out["recycle/RecyclePoint"] = N("RecyclePoint", tag="Recycle", layer=2, comps=[
         {"type": "SphereCollider", "center": [0, 0, 0], "radius": 2.0, "isTrigger": True}], children=[
         N("Portal", comps=[{"type": "Animation", "playAutomatically": True, "clips": [
             {"name": "Spin", "preset": "spin", "axis": [0, 1, 0], "degreesPerSecond": 60}]}], children=[

@@ -54,7 +54,7 @@ void App::DispatchPointer() {
   if (ui && ui->IsPointerOverUi(scenes, *tap, screenSize)) return;
   const Camera* camera = Camera::FindMain(scenes);
   if (camera == nullptr) return;
-  physics->DispatchTap(camera->ScreenPointToRay(*tap, glm::vec2(screenSize)));
+  physics->DispatchTap(camera->ScreenPointToRay(*tap, glm::vec2(screenSize)), Physics::kNoLimit, Physics::kTapLayers);
 }
 
 }  // namespace dy

@@ -26,6 +26,10 @@ struct RaycastHit {
 class Physics {
  public:
   static constexpr int kAllLayers = -1;  // bit i of a layer mask stands for layer i
+  // Colliders on this layer are never hit by a tap on the 3-D scene (sensing volumes such as the
+  // recycle point's triggers, which would otherwise take taps meant for what lies behind them).
+  static constexpr int kIgnoreTapLayer = 2;
+  static constexpr int kTapLayers = ~(1 << kIgnoreTapLayer);
   static constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 
   Physics() = default;
