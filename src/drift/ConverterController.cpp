@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "drift/DriftController.h"
 #include "drift/MeteoriteStackController.h"
 #include "drift/ObjectPool.h"
 #include "fleet/SpaceshipManager.h"
@@ -61,7 +62,9 @@ void ConverterController::ShowCanvas(bool shown) const {
 }
 
 void ConverterController::OnTriggerEnter(Collider& other) {
-  if (!other.GetNode().CompareTag("Wreckage")) return;
+  Node& piece = other.GetNode();
+  if (!piece.CompareTag("Wreckage")) return;
+  if (auto* drift = piece.GetComponent<DriftController>(); drift != nullptr && !drift->TakeIntoConverter()) return;
   ++queueNum;
   HandleConverter();
 }

@@ -33,6 +33,8 @@ class ConverterController : public Behaviour<ConverterController> {
 
   // Finds "End", "Output", "Canvas" and "Canvas/Btn" and listens to the button.
   void Awake() override;
+  // A wreckage piece entering joins the queue, once: a piece shrinking away on its way in can
+  // leave the trigger and touch it again, and still counts as one.
   void OnTriggerEnter(Collider& other) override;
 
   // Starts the next block when one is waiting in the queue and none is out.

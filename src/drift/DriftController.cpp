@@ -16,24 +16,14 @@
 #include "platform/tween/Tween.h"
 #include "platform/tween/Tweens.h"
 #include "station/BaseUtils.h"
+#include "util/Utils.h"
 
 namespace dy {
-namespace {
-
-// The integer part of income x multiplier, held inside int: a runaway multiplier must not wrap.
-int Truncated(int income, float multiplier) {
-  const double value = static_cast<double>(income) * static_cast<double>(multiplier);
-  if (!(value > 0.0)) return 0;
-  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-  return static_cast<int>(value);
-}
-
-}  // namespace
 
 int DriftController::RecyclePayout(DriftType type, float multiplier) {
   switch (type) {
-    case DriftType::MeteoriteStack: return Truncated(BaseUtils::WreckageIncome, multiplier);
-    case DriftType::Meteorite: return Truncated(BaseUtils::MeteoriteIncome, multiplier);
+    case DriftType::MeteoriteStack: return Utils::MultipliedIncome(BaseUtils::WreckageIncome, multiplier);
+    case DriftType::Meteorite: return Utils::MultipliedIncome(BaseUtils::MeteoriteIncome, multiplier);
     default: return 0;
   }
 }
@@ -107,6 +97,7 @@ void DriftController::OnDisable() {
   isMove = false;
   tempTime = 0.0f;
   shrinking_ = false;
+  takenIn_ = false;
   if (driftType == DriftType::MeteoriteStack) return;
   if (hooks.lowerLiveCount) hooks.lowerLiveCount(driftType);
 }

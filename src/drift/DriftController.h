@@ -65,6 +65,14 @@ class DriftController : public Behaviour<DriftController> {
   // The carrying ship has reached its drop point: back under the spawner, body non-kinematic.
   void Recycle();
 
+  // A converter takes the piece in: true the first time since the piece was last switched on,
+  // false after, so that a piece touching a converter's trigger twice is one piece.
+  bool TakeIntoConverter() {
+    if (takenIn_) return false;
+    takenIn_ = true;
+    return true;
+  }
+
   bool IsCollection() const { return isCollection; }
   bool IsMove() const { return isMove; }
   float TempTime() const { return tempTime; }
@@ -92,6 +100,7 @@ class DriftController : public Behaviour<DriftController> {
   bool started_ = false;
   // Being swallowed by the converter: a second converter trigger must not count it again.
   bool shrinking_ = false;
+  bool takenIn_ = false;
 };
 
 // Fills a ship's drift hooks (stopMove, stopObjectFlash, recycle, resetParentConverter) with what

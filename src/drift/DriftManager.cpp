@@ -289,7 +289,7 @@ void DriftManager::OpenMaterialTankPage() {
   Play(hooks.getCheckSound);
   const BuildingsManager* station = BuildingsManager::Instance();
   const int baseIncome = station != nullptr ? station->BuildData().baseIncome : 0;
-  materialTankRewardNum = static_cast<int>(LocalData::multiplier * static_cast<float>(baseIncome) * 10.0f);
+  materialTankRewardNum = Utils::MultipliedIncome(baseIncome * 10.0, LocalData::multiplier);
   if (Text* text = materialTankRewardText.Get()) text->SetText("+" + Utils::CoinUnit(std::to_string(materialTankRewardNum)));
   Node* page = materialTankPage.Get();
   if (page == nullptr) return;

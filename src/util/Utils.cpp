@@ -1,6 +1,7 @@
 #include "util/Utils.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
@@ -43,6 +44,15 @@ std::optional<Bounds> VisibleBounds(const Node& tt) {
 std::string CoinUnit(std::string_view target, char decimalSeparator) {
   GoldNum num(target, decimalSeparator);
   return num.GoldCountText();
+}
+
+int MultipliedIncome(double amount, float multiplier) {
+  const double value = amount * static_cast<double>(multiplier);
+  if (!(value > 0.0)) return 0;
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  const double whole = std::round(value);
+  constexpr double kFloatSlack = 1e-5;  // relative; far above a float sum's error, far below 1 coin in 100
+  return static_cast<int>(std::abs(value - whole) <= value * kFloatSlack ? whole : std::floor(value));
 }
 
 std::vector<int> GetRandomSequence(Random& random, int startIndex, int total, int count) {

@@ -30,6 +30,11 @@ namespace Utils {
 // Money as display text with a unit suffix: "12345" -> "12.3K".
 std::string CoinUnit(std::string_view target, char decimalSeparator = '.');
 
+// The whole coins of `amount` x `multiplier`, the fraction dropped, from 0 up to the int limit.
+// The multiplier is a float sum of hundredths, so 1.15 is really 1.1499999762: a product within a
+// few millionths of a whole number counts as that number, and 500 x 1.15 pays 575, not 574.
+int MultipliedIncome(double amount, float multiplier);
+
 // `count` distinct integers from [startIndex, total), in the order drawn. A count beyond what the
 // range holds is cut to the range's size.
 std::vector<int> GetRandomSequence(Random& random, int startIndex, int total, int count);

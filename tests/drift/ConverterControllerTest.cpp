@@ -148,6 +148,25 @@ TEST_F(Converter, ResetWithAnEmptyQueueStaysIdleWithNoButton) {
   EXPECT_EQ(converter->QueueNum(), 0);
 }
 
+// A piece shrinking on its way in can slip out of the trigger and touch it again: still one piece.
+// The same node back from the pool later is a new piece.
+TEST_F(Converter, APieceThatTouchesTheTriggerTwiceCountsOnce) {
+  converter->resourceTemplate = nullptr;  // keep every piece in the queue, where it can be counted
+  Node& piece = Deliver();
+  const glm::vec3 inside = piece.GetPosition();
+  piece.SetPosition(inside + glm::vec3(0, 100, 0));
+  Run(kFrame);
+  piece.SetPosition(inside);
+  Run(kFrame);
+  EXPECT_EQ(converter->QueueNum(), 1);
+
+  Run(1.0f);  // shrunk away and back in the pool
+  ASSERT_FALSE(piece.IsActiveSelf());
+  Node& again = Deliver();
+  ASSERT_EQ(&again, &piece) << "the pool hands the same node out again";
+  EXPECT_EQ(converter->QueueNum(), 2);
+}
+
 TEST_F(Converter, CountsOnlyWreckage) {
   for (DriftType type : {DriftType::Meteorite, DriftType::MaterialTank}) {
     Node& node = SpawnDrift(type);

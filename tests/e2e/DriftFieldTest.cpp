@@ -68,5 +68,59 @@ TEST(DriftFieldTest, WreckageOnlyWithABoughtConverter) {
   }
 }
 
+// The road of a wreckage piece: tapped, carried into the converter (which pays nothing for it),
+// turned into a resource block that slides out and shows its collect button; the button sends the
+// ship, which carries the block through the recycle point for 500 x the multiplier.
+TEST(DriftFieldTest, AWreckagePieceThroughTheConverterToItsBlockAndPayout) {
+  const std::string untilWreckage = std::string(kSkipTutorial) + kIntoMain + "wait 61\n";
+  // The field is the same in every run from the same seed: a first run finds the piece's path.
+  std::string piecePath;
+  {
+    GameRun look;
+    StoreConverterLevel(look, 1);
+    const RunResult r = look.Run(untilWreckage);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    for (const auto& object : (*Manager(r.dump, "DriftManager"))["objects"]) {
+      if (object["tag"] == "Wreckage" && object["active"].get<bool>()) piecePath = object["path"];
+    }
+    ASSERT_FALSE(piecePath.empty()) << "no wreckage a minute in";
+  }
+  GameRun game;
+  StoreConverterLevel(game, 1);
+  const auto at = [&](const char* name) { return (game.WorkDir() / name).string(); };
+  const std::string converter = "LevelParent/Level1/Converter_1/Level1";
+  const RunResult r = game.Run(untilWreckage + "tap " + piecePath + "\nwait 15\ndump " + at("block.json") + "\ntap " +
+                               converter + "/Canvas/Btn\nwait 0.2\ndump " + at("sent.json") + "\nwait 30\n");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+
+  const nlohmann::json block = ReadDumpFile(at("block.json"));
+  EXPECT_EQ(block["localData"]["driftCount"], 1);
+  EXPECT_EQ(block["localData"]["money"], 500) << "the piece itself pays nothing";
+  const nlohmann::json* made = FindComponent(*FindNode(block, converter), "ConverterController");
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE((*made)["hasBlock"].get<bool>());
+  EXPECT_TRUE((*made)["collectShown"].get<bool>());
+  EXPECT_EQ((*made)["queueNum"], 0) << "one piece, one block";
+  EXPECT_EQ((*Manager(block, "DriftManager"))["wreckageNum"], 0) << "the piece has gone back to the pool";
+  EXPECT_EQ((*Ship(block, "Fighter"))["queueLength"], 0);
+
+  const nlohmann::json sent = ReadDumpFile(at("sent.json"));
+  EXPECT_FALSE((*FindComponent(*FindNode(sent, converter), "ConverterController"))["collectShown"].get<bool>());
+  const nlohmann::json* ship = Ship(sent, "Fighter");
+  ASSERT_NE(ship, nullptr);
+  EXPECT_EQ((*ship)["status"], "GotoCollection");
+  ASSERT_EQ((*ship)["queue"].size(), 1u);
+  EXPECT_EQ((*ship)["queue"][0]["target"], converter + "/Output/ResourceBlock");
+
+  const double multiplier = r.dump["localData"]["multiplier"].get<double>();
+  EXPECT_NEAR(multiplier, 1.15, 1e-6) << "the converter's first level";
+  EXPECT_EQ(r.dump["localData"]["money"], 500 + 575);
+  EXPECT_EQ(TextOf(r.dump, "Canvas/Assets/Money/Text"), "1.1K") << "1075 with its unit";
+  const nlohmann::json* after = FindComponent(*FindNode(r.dump, converter), "ConverterController");
+  EXPECT_FALSE((*after)["hasBlock"].get<bool>());
+  EXPECT_FALSE((*after)["isRun"].get<bool>()) << "free for the next piece";
+  EXPECT_EQ((*Ship(r.dump, "Fighter"))["queueLength"], 0);
+}
+
 }  // namespace
 }  // namespace dy::e2e

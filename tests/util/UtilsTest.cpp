@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -160,6 +161,43 @@ TEST(IsNetworkReachability, CarrierOrLocalNetwork) {
   EXPECT_FALSE(Utils::IsNetworkReachability(Device::Reachability::NotReachable));
   EXPECT_TRUE(Utils::IsNetworkReachability(Device::Reachability::ViaCarrierDataNetwork));
   EXPECT_TRUE(Utils::IsNetworkReachability(Device::Reachability::ViaLocalAreaNetwork));
+}
+
+// ---- MultipliedIncome ---------------------------------------------------------------------------
+
+// The multiplier as the station sums it: one plus each built level's points in hundredths, in float.
+float StationMultiplier(std::initializer_list<int> points) {
+  float m = 1.0f;
+  for (const int p : points) m += static_cast<float>(p) / 100.0f;
+  return m;
+}
+
+TEST(MultipliedIncome, DropsTheFractionAndStaysInsideInt) {
+  struct Case {
+    double amount;
+    float multiplier;
+    int expected;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const Case& c : {Case{250, 1.37f, 342}, Case{500, StationMultiplier({10, 5}), 575}, Case{250, 1.1f, 275},
+                        Case{500, 2.0f, 1000}, Case{70, 1.5f, 105}, Case{250, 1.0f, 250}, Case{0, 3.0f, 0},
+                        Case{250, -1.0f, 0}, Case{250, nan, 0}, Case{250, 1e10f, INT_MAX}, Case{4e9, 1.0f, INT_MAX},
+                        Case{1, 0.999f, 0}, Case{3, 1.5f, 4}}) {
+    EXPECT_EQ(Utils::MultipliedIncome(c.amount, c.multiplier), c.expected) << c.amount << " x " << c.multiplier;
+  }
+}
+
+// Every multiplier the station can reach by summing hundredths pays a whole product in full: the
+// float sum's error never loses the player a coin.
+TEST(MultipliedIncome, AWholeProductOfASummedMultiplierIsPaidInFull) {
+  for (const int step : {1, 5, 10, 15, 20}) {
+    float m = 1.0f;
+    for (int total = step; total <= 400; total += step) {
+      m += static_cast<float>(step) / 100.0f;
+      EXPECT_EQ(Utils::MultipliedIncome(500, m), 5 * (100 + total)) << "step " << step << ", +" << total;
+      EXPECT_EQ(Utils::MultipliedIncome(250, m), (250 * (100 + total)) / 100) << "step " << step << ", +" << total;
+    }
+  }
 }
 
 // ---- GetCenter / GetLength ----------------------------------------------------------------------

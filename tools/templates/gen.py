@@ -535,11 +535,14 @@ def building(kind):
                                 {"type": "Image", "sprite": "ButtonGreen"}, {"type": "Button"}],
                   children=[N("Icon", comps=[{"type": "RectTransform", "sizeDelta": [84, 84]},
                                               {"type": "Image", "sprite": "IconCheck", "raycastTarget": False}])])]))
-            # Tall, so that a carried piece enters it from the ships' flight height too.
-            comps = [{"type": "BoxCollider", "center": [0, 6.0, 0], "size": [3.0, 12.0, 3.0], "isTrigger": True},
+            # A column up past the ships' flight plane (14.5 above the buildings' base), so that a
+            # piece carried toward "Entrance" enters it on the way; on the layer taps pass through,
+            # so it takes no tap meant for the buildings behind it.
+            comps = [{"type": "BoxCollider", "center": [0, 12.0, 0], "size": [4.0, 24.0, 4.0], "isTrigger": True},
                      {"type": "ConverterController", "resourceTemplate": "drift/ResourceBlock"}]
             tag = "Converter"
-        levels.append(N("Level%d" % k, active=False, children=kids, comps=comps, tag=tag))
+        layer = 2 if kind == "Converter" else None
+        levels.append(N("Level%d" % k, active=False, children=kids, comps=comps, tag=tag, layer=layer))
     import geom
     lo, hi = geom.union(geom.node_boxes(N("All", children=[p for st in design["stages"] for p in st]), ring_lookup))
     BOUNDS[kind] = (lo, hi)
