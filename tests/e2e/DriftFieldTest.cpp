@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "drift/DriftManager.h"
 #include "e2e/DriftDump.h"
 
 namespace dy::e2e {
@@ -120,6 +121,42 @@ TEST(DriftFieldTest, AWreckagePieceThroughTheConverterToItsBlockAndPayout) {
   EXPECT_FALSE((*after)["hasBlock"].get<bool>());
   EXPECT_FALSE((*after)["isRun"].get<bool>()) << "free for the next piece";
   EXPECT_EQ((*Ship(r.dump, "Fighter"))["queueLength"], 0);
+}
+
+// Taps on every meteorite slot of the field, the first one twice.
+std::string TapEveryMeteorite() {
+  std::string script = "tap DriftManager/Meteorite\n";
+  for (int k = 0; k < DriftManager::MaxMeteoriteNum; ++k) script += "tap DriftManager/Meteorite[" + std::to_string(k) + "]\n";
+  return script;
+}
+
+int Taken(const nlohmann::json& dump) {
+  int n = 0;
+  for (const auto& object : (*Manager(dump, "DriftManager"))["objects"]) n += object["taken"].get<bool>() ? 1 : 0;
+  return n;
+}
+
+// The counter that paces interstitial ads: one per piece a tap sends a ship for (a second tap on a
+// taken meteorite misses it), on past 10 as the field refills; with no ad to show (there is no ad
+// service yet), drop-offs past 10 leave it standing.
+TEST(DriftFieldTest, TheInterstitialCounterReachesTen) {
+  GameRun game;
+  const auto at = [&](const char* name) { return (game.WorkDir() / name).string(); };
+  const RunResult r = game.Run(std::string(kSkipTutorial) + kIntoMain + "wait 65\n" + TapEveryMeteorite() + "dump " +
+                               at("first.json") + "\nwait 60\n" + TapEveryMeteorite() + "dump " + at("second.json") +
+                               "\nwait 30\n");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const nlohmann::json first = ReadDumpFile(at("first.json"));
+  const nlohmann::json second = ReadDumpFile(at("second.json"));
+  EXPECT_EQ(first["localData"]["driftCount"], DriftManager::MaxMeteoriteNum) << "nine taps, eight pieces";
+  EXPECT_EQ(Taken(first), DriftManager::MaxMeteoriteNum);
+  const int reached = second["localData"]["driftCount"].get<int>();
+  EXPECT_GE(reached, 10) << "the refilled field's new pieces count on";
+  const int queued = (*Ship(second, "Fighter"))["queueLength"].get<int>();
+  EXPECT_LT((*Ship(r.dump, "Fighter"))["queueLength"].get<int>(), queued) << "pieces were dropped off since";
+  EXPECT_EQ(r.dump["localData"]["driftCount"], reached) << "no ad opened, so nothing cleared it";
+  const nlohmann::json* field = Manager(r.dump, "DriftManager");
+  EXPECT_EQ((*field)["meteoriteNum"], (*field)["liveMeteorites"]);
 }
 
 }  // namespace
