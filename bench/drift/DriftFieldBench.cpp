@@ -8,90 +8,19 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
+#include "support/HeadlessGame.h"
 #include "core/LocalData.h"
 #include "drift/DriftController.h"
 #include "drift/DriftManager.h"
 #include "fleet/SpaceshipController.h"
 #include "fleet/SpaceshipManager.h"
-#include "platform/app/App.h"
-#include "platform/i18n/Localization.h"
-#include "platform/input/Input.h"
-#include "platform/log/Log.h"
-#include "platform/physics/Physics.h"
-#include "platform/prefab/PrefabLibrary.h"
-#include "platform/routine/Routines.h"
-#include "platform/scene/Scene.h"
-#include "platform/store/Database.h"
-#include "platform/store/DataDir.h"
-#include "platform/store/PreferenceStore.h"
 #include "platform/store/RecordStore.h"
-#include "platform/tween/Tweens.h"
-#include "platform/ui/UiSystem.h"
-#include "scenes/MainScene.h"
 
 namespace dy {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-std::shared_ptr<PrefabLibrary> Templates(UiSystem& ui) {
-  static std::shared_ptr<PrefabLibrary> library = [&ui] {
-    auto l = std::make_shared<PrefabLibrary>();
-    RegisterMainSceneComponents(*l);
-    UiSystem* sprites = &ui;
-    l->SetResolvers({[sprites](const std::string& name) { return sprites->GetSprite(name); }, {}});
-    l->Load(std::filesystem::path(DY_ASSETS_DIR) / "prefabs");
-    l->SetResolvers({});
-    return l;
-  }();
-  return library;
-}
-
-// An app as the headless game has it, on a save of its own.
-class Game {
- public:
-  Game() : dir_(std::filesystem::temp_directory_path() / ("driftyard-drift-bench-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    Log::SetQuiet(true);
-    app.screenSize = {540, 960};
-    app.ui = std::make_shared<UiSystem>();
-    app.i18n = std::make_shared<Localization>();
-    app.tweens = std::make_shared<Tweens>();
-    app.routines = std::make_shared<Routines>(&app.time);
-    app.input = std::make_shared<Input>();
-    app.physics = std::make_shared<Physics>();
-    app.prefabs = Templates(*app.ui);
-    app.database = std::make_shared<Database>(SaveFilePath(dir_));
-    app.prefs = std::make_shared<PreferenceStore>(app.database);
-    app.records = std::make_shared<RecordStore>(app.database);
-    LocalData::Reset();
-    LocalData::Bind(app.prefs.get(), &app.time);
-    app.scenes.Register("Main", MainSceneSteps());
-  }
-  ~Game() {
-    app.scenes.Clear();
-    LocalData::Bind(nullptr, nullptr);
-    LocalData::Reset();
-    app.records.reset();
-    app.prefs.reset();
-    app.database.reset();
-    std::filesystem::remove_all(dir_);
-  }
-
-  void OpenMain() {
-    app.scenes.LoadScene("Main");
-    app.scenes.ProcessSceneSwitch();
-    app.Tick(kFrame);  // the starts
-  }
-
-  App app;
-
- private:
-  std::filesystem::path dir_;
-};
+using bench::HeadlessGame;
+using bench::kFrame;
 
 // Tops every kind up to its cap, the way the timers do.
 void FillToCaps(DriftManager& field) {
@@ -128,14 +57,14 @@ void SendIdleShips(DriftManager& field, SpaceshipManager& fleet) {
 }
 
 void BM_EmptySceneFrame(benchmark::State& state) {
-  Game game;
+  HeadlessGame game;
   for (auto _ : state) game.app.Tick(kFrame);
 }
 BENCHMARK(BM_EmptySceneFrame)->Unit(benchmark::kMicrosecond);
 
 // The main scene while the tutorial runs: nothing spawns and taps are not looked at.
 void BM_MainFrameEmptyField(benchmark::State& state) {
-  Game game;
+  HeadlessGame game;
   game.OpenMain();
   LocalData::gameInit = false;
   for (auto _ : state) game.app.Tick(kFrame);
@@ -145,7 +74,7 @@ BENCHMARK(BM_MainFrameEmptyField)->Unit(benchmark::kMicrosecond);
 // The field at its caps with every ship collecting; refilled and re-sent outside the timing, so
 // that each timed frame sees the full field.
 void BM_MainFrameFieldAtCaps(benchmark::State& state) {
-  Game game;
+  HeadlessGame game;
   game.OpenMain();
   LocalData::gameInit = true;
   DriftManager* field = DriftManager::Instance();

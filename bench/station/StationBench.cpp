@@ -9,25 +9,10 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
+#include "support/HeadlessGame.h"
 #include "core/LocalData.h"
 #include "core/SaveTable.h"
-#include "platform/app/App.h"
-#include "platform/i18n/Localization.h"
-#include "platform/input/Input.h"
-#include "platform/log/Log.h"
-#include "platform/physics/Physics.h"
-#include "platform/prefab/PrefabLibrary.h"
-#include "platform/routine/Routines.h"
-#include "platform/scene/Scene.h"
-#include "platform/store/Database.h"
-#include "platform/store/DataDir.h"
-#include "platform/store/PreferenceStore.h"
 #include "platform/store/RecordStore.h"
-#include "platform/tween/Tweens.h"
-#include "platform/ui/UiSystem.h"
-#include "scenes/MainScene.h"
 #include "station/BuildController.h"
 #include "station/BuildingsManager.h"
 #include "station/DataAssets.h"
@@ -37,64 +22,9 @@ namespace {
 
 // One real second a frame: every completed building loses a point, and saves, every frame.
 constexpr float kWearingFrame = 1.0f;
-constexpr float kFrame = 1.0f / 60.0f;
 
-std::shared_ptr<PrefabLibrary> Templates(UiSystem& ui) {
-  static std::shared_ptr<PrefabLibrary> library = [&ui] {
-    auto l = std::make_shared<PrefabLibrary>();
-    RegisterMainSceneComponents(*l);
-    UiSystem* sprites = &ui;
-    l->SetResolvers({[sprites](const std::string& name) { return sprites->GetSprite(name); }, {}});
-    l->Load(std::filesystem::path(DY_ASSETS_DIR) / "prefabs");
-    l->SetResolvers({});
-    return l;
-  }();
-  return library;
-}
-
-// An app as the headless game has it, on a save of its own.
-class Game {
- public:
-  Game() : dir_(std::filesystem::temp_directory_path() / ("driftyard-bench-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    Log::SetQuiet(true);
-    app.screenSize = {540, 960};
-    app.ui = std::make_shared<UiSystem>();
-    app.i18n = std::make_shared<Localization>();
-    app.tweens = std::make_shared<Tweens>();
-    app.routines = std::make_shared<Routines>(&app.time);
-    app.input = std::make_shared<Input>();
-    app.physics = std::make_shared<Physics>();
-    app.prefabs = Templates(*app.ui);
-    app.database = std::make_shared<Database>(SaveFilePath(dir_));
-    app.prefs = std::make_shared<PreferenceStore>(app.database);
-    app.records = std::make_shared<RecordStore>(app.database);
-    LocalData::Reset();
-    LocalData::Bind(app.prefs.get(), &app.time);
-    app.scenes.Register("Main", MainSceneSteps());
-  }
-  ~Game() {
-    app.scenes.Clear();
-    LocalData::Bind(nullptr, nullptr);
-    LocalData::Reset();
-    app.records.reset();
-    app.prefs.reset();
-    app.database.reset();
-    std::filesystem::remove_all(dir_);
-  }
-
-  void OpenMain() {
-    app.scenes.LoadScene("Main");
-    app.scenes.ProcessSceneSwitch();
-    app.Tick(kFrame);  // the starts
-  }
-
-  App app;
-
- private:
-  std::filesystem::path dir_;
-};
+using bench::HeadlessGame;
+using bench::kFrame;
 
 // The level's record with every building at its last level.
 void StoreFullyBuilt(RecordStore& records, int level) {
@@ -113,7 +43,7 @@ void StoreFullyBuilt(RecordStore& records, int level) {
 int LastLevel() { return static_cast<int>(DataAssets().LevelNames().size()); }
 
 void BM_EmptySceneFrame(benchmark::State& state) {
-  Game game;
+  HeadlessGame game;
   for (auto _ : state) game.app.Tick(kWearingFrame);
 }
 BENCHMARK(BM_EmptySceneFrame)->Unit(benchmark::kMicrosecond);
@@ -122,7 +52,7 @@ BENCHMARK(BM_EmptySceneFrame)->Unit(benchmark::kMicrosecond);
 // frame rate) one frame in sixty carries the saves.
 void BM_FullyBuiltStationFrame(benchmark::State& state) {
   const float frame = 1.0f / static_cast<float>(state.range(0));
-  Game game;
+  HeadlessGame game;
   const int level = LastLevel();
   StoreFullyBuilt(*game.app.records, level);
   LocalData::levelName = level;
@@ -140,7 +70,7 @@ BENCHMARK(BM_FullyBuiltStationFrame)->Arg(1)->Arg(60)->Unit(benchmark::kMicrosec
 // The main scene at the start of level 1 (nothing built, nothing wearing): what the rest of the
 // scene (the UI's event pass, the managers' updates) costs a frame beside the station's wear.
 void BM_UnbuiltMainFrame(benchmark::State& state) {
-  Game game;
+  HeadlessGame game;
   LocalData::levelName = 1;
   game.OpenMain();
   if (BuildingsManager::Instance() == nullptr) {
@@ -154,7 +84,7 @@ BENCHMARK(BM_UnbuiltMainFrame)->Unit(benchmark::kMicrosecond);
 // One purchase of RoundBox_1's first level, the record and wallet put back between purchases
 // (outside the timing), with the ghost copy it leaves taken away.
 void BM_OnePurchase(benchmark::State& state) {
-  Game game;
+  HeadlessGame game;
   LocalData::levelName = 1;
   game.OpenMain();
   BuildingsManager* station = BuildingsManager::Instance();

@@ -4,9 +4,7 @@
 
 #include "core/LocalData.h"
 #include "drift/DriftController.h"
-#include "drift/DriftFlash.h"
 #include "drift/DriftManager.h"
-#include "drift/MeteoriteStackController.h"
 #include "fleet/SpaceshipController.h"
 #include "fleet/SpaceshipManager.h"
 #include "platform/app/App.h"
@@ -56,21 +54,6 @@ void PayMoney(int amount) {
   }
 }
 
-// The ships' steps on the drift object they collect.
-SpaceshipHooks DriftShipHooks(SpaceshipHooks hooks) {
-  hooks.stopMove = [](Node& object) {
-    if (auto* drift = object.GetComponent<DriftController>()) drift->StopMove();
-  };
-  hooks.stopObjectFlash = [](Node& object) {
-    if (auto* flash = object.GetComponent<DriftFlash>()) flash->StopObjectFlash();
-  };
-  hooks.recycle = [](Node& object) {
-    if (auto* drift = object.GetComponent<DriftController>()) drift->Recycle();
-  };
-  hooks.resetParentConverter = [](Node& block) { MeteoriteStackController::ResetParentConverter(block); };
-  return hooks;
-}
-
 // Ships join the fleet at different times (at the start, on an unlock), always as children of the
 // ships' parent and only from then on given orders: each one gets the drift steps in the frame
 // it appears there, well before any collect order can reach its pull-in.
@@ -83,7 +66,7 @@ class FleetDriftLink : public Behaviour<FleetDriftLink> {
     if (parent == nullptr) return;
     for (int i = 0; i < parent->GetChildCount(); ++i) {
       auto* ship = parent->GetChild(i)->GetComponent<SpaceshipController>();
-      if (ship != nullptr && !ship->hooks.stopMove) ship->hooks = DriftShipHooks(ship->hooks);
+      if (ship != nullptr && !ship->hooks.stopMove) FillDriftSpaceshipHooks(ship->hooks);
     }
   }
 };
