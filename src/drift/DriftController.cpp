@@ -124,6 +124,7 @@ void DriftController::CreditDriftMission() const {
 void DriftController::OnRecyclePoint() {
   // Read before the switch-off below resets the object.
   const DriftType type = driftType;
+  if (type == DriftType::Wreckage && hooks.converterStands && hooks.converterStands()) return;
   Award(RecyclePayout(type, LocalData::multiplier));
   if (type == DriftType::Meteorite) CreditDriftMission();
   ObjectPool::Instance().UnSpawn(&GetNode());

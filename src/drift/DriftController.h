@@ -29,6 +29,9 @@ struct DriftObjectHooks {
   std::function<void()> notifyNoviceEndObservers;
   // Where a delivered object goes back to. Unset: the scene root.
   std::function<Node*()> spawnerNode;
+  // Whether the station has a converter for wreckage to go to. Wreckage bound for it can be
+  // carried over the recycle point on the way and must not be swallowed there. Unset: none.
+  std::function<bool()> converterStands;
 };
 
 // A meteorite, wreckage piece, material tank or resource block: drifts slowly along the side of

@@ -91,6 +91,10 @@ void DriftManager::Awake() {
     DriftManager* m = DriftManager::Instance();
     return m != nullptr ? &m->GetNode() : nullptr;
   };
+  DriftController::hooks.converterStands = [] {
+    const DriftManager* m = DriftManager::Instance();
+    return m != nullptr && m->IsWreckage();
+  };
 }
 
 void DriftManager::Start() {

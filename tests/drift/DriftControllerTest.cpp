@@ -239,6 +239,27 @@ TEST_F(DriftObject, TheRecyclePointPaysThroughTheCoinAnimationAndTakesEveryType)
   }
 }
 
+// Wreckage carried to the converter may pass over the recycle point on the way: while a converter
+// stands it goes on untouched; without one the recycle point takes it as it takes everything.
+TEST_F(DriftObject, WreckageBoundForTheConverterPassesTheRecyclePoint) {
+  MakeRecyclePoint();
+  for (const bool converter : {true, false}) {
+    SCOPED_TRACE(converter);
+    DriftController::hooks.converterStands = [converter] { return converter; };
+    Node& piece = SpawnDrift(DriftType::Wreckage, kFarAway);
+    Drift(piece).BeCollected();
+    Run(kFrame);
+    piece.SetPosition({0.5f, 0.0f, 0.0f});
+    Run(kFrame);
+    EXPECT_EQ(piece.IsActiveSelf(), converter);
+    Node& meteorite = SpawnDrift(DriftType::Meteorite, {0.5f, 0.0f, 0.0f});
+    Run(kFrame);
+    EXPECT_FALSE(meteorite.IsActiveSelf()) << "a meteorite is paid either way";
+    ObjectPool::Instance().UnSpawn(&piece);
+  }
+  EXPECT_THAT(coins, ::testing::ElementsAre(250, 250));
+}
+
 TEST_F(DriftObject, WithoutTheCoinAnimationTheMoneyIsPaidAtOnce) {
   DriftController::hooks.getCoinAnim = {};
   MakeRecyclePoint();
