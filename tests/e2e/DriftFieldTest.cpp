@@ -123,6 +123,38 @@ TEST(DriftFieldTest, AWreckagePieceThroughTheConverterToItsBlockAndPayout) {
   EXPECT_EQ((*Ship(r.dump, "Fighter"))["queueLength"], 0);
 }
 
+// A material tank: the tap takes it out of the field at once and opens its page with the reward
+// of ten times the level's base income at the multiplier; with no ad service (the no-ad mode)
+// the reward button pays it through the reward animation and closes the page. "No thanks"
+// closes the page and pays nothing.
+TEST(DriftFieldTest, AMaterialTankPaysItsRewardFromItsPage) {
+  struct Case {
+    const char* button;
+    int paid;
+  };
+  // Level 1's base income is 100, at multiplier 1.
+  for (const Case& c : {Case{"RewardBtn", 1000}, Case{"NoThanks", 0}}) {
+    SCOPED_TRACE(c.button);
+    GameRun game;
+    const auto at = [&](const char* name) { return (game.WorkDir() / name).string(); };
+    const std::string page = "Canvas/MaterialTankPage";
+    const RunResult r = game.Run(std::string(kSkipTutorial) + kIntoMain + "pinch -600 0.5\nwait 20.5\ntap DriftManager/MaterialTank\nwait 3\ndump " +
+                                 at("open.json") + "\ntap " + page + "/Content/" + c.button + "\nwait 5\n");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const nlohmann::json open = ReadDumpFile(at("open.json"));
+    const nlohmann::json* field = Manager(open, "DriftManager");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ((*field)["materialTankPage"], "open");
+    EXPECT_EQ((*field)["materialTankNum"], 0) << "the tank left the field with the tap";
+    EXPECT_EQ((*field)["materialTankRewardNum"], 1000);
+    EXPECT_EQ(TextOf(open, page + "/Content/Reward/Text"), "+1K");
+    EXPECT_EQ(open["localData"]["driftCount"], 0) << "a tank sends no ship";
+
+    EXPECT_EQ((*Manager(r.dump, "DriftManager"))["materialTankPage"], "closed");
+    EXPECT_EQ(r.dump["localData"]["money"], 500 + c.paid);
+  }
+}
+
 // Taps on every meteorite slot of the field, the first one twice.
 std::string TapEveryMeteorite() {
   std::string script = "tap DriftManager/Meteorite\n";
