@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/GameTemplates.h"
 #include "drift/DriftObjectFixture.h"
 #include "drift/DriftPrefabComponents.h"
 #include "platform/prefab/PrefabLibrary.h"
@@ -19,9 +20,7 @@ class DriftTemplates : public DriftWorld {
   static void SetUpTestSuite() {
     Log::SetQuiet(true);
     library_ = std::make_shared<PrefabLibrary>();
-    RegisterDriftPrefabComponents(*library_);
-    library_->SetSkipUnknownComponents(true);
-    library_->Load(std::filesystem::path(DY_ASSETS_DIR) / "prefabs");
+    LoadGameTemplates(*library_, RegisterDriftPrefabComponents, true);
     Log::SetQuiet(false);
   }
   static void TearDownTestSuite() { library_.reset(); }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/GameTemplates.h"
 #include "core/LocalData.h"
 #include "platform/app/App.h"
 #include "platform/i18n/Localization.h"
@@ -40,10 +41,9 @@ class MainSceneFixture : public ::testing::Test {
 
   static std::shared_ptr<PrefabLibrary> MakeLibrary(UiSystem& ui) {
     auto library = std::make_shared<PrefabLibrary>();
-    RegisterMainSceneComponents(*library);
     UiSystem* sprites = &ui;
-    library->SetResolvers({[sprites](const std::string& name) { return sprites->GetSprite(name); }, {}});
-    library->Load(std::string(DY_ASSETS_DIR) + "/prefabs");
+    LoadGameTemplates(*library, RegisterMainSceneComponents, false,
+                      {[sprites](const std::string& name) { return sprites->GetSprite(name); }, {}});
     return library;
   }
 

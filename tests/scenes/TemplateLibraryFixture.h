@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/GameTemplates.h"
 #include "platform/log/Log.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "platform/ui/Sprite.h"
@@ -25,12 +26,10 @@ class TemplateLibraryFixture : public ::testing::Test {
     sprites = new SpriteRegistry();
     AddGameSprites(*sprites);
     library = new PrefabLibrary();
-    RegisterMainSceneComponents(*library);
-    RegisterStationPrefabComponents(*library);
     SpriteRegistry* registry = sprites;
-    library->SetResolvers({[registry](const std::string& name) { return registry->Find(name); }, {}});
     Log::SetQuiet(true);
-    loaded = library->Load(std::string(DY_ASSETS_DIR) + "/prefabs");
+    loaded = LoadGameTemplates(*library, RegisterMainSceneComponents, false,
+                               {[registry](const std::string& name) { return registry->Find(name); }, {}});
     Log::SetQuiet(false);
     levels = new std::vector<BuildData>();
     const DataAssets assets(std::string(DY_ASSETS_DIR) + "/data");

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/GameTemplates.h"
 #include "core/LocalData.h"
 #include "core/SaveTable.h"
 #include "drift/ObjectPool.h"
@@ -106,11 +107,9 @@ class BuildListFixture : public ::testing::Test {
     static const auto sprites = std::make_shared<UiSystem>();
     static const std::shared_ptr<PrefabLibrary> shared = [] {
       auto loaded = std::make_shared<PrefabLibrary>();
-      RegisterStationPrefabComponents(*loaded);
-      loaded->SetSkipUnknownComponents(true);
       UiSystem* source = sprites.get();
-      loaded->SetResolvers({[source](const std::string& name) { return source->GetSprite(name); }, {}});
-      loaded->Load(std::string(DY_ASSETS_DIR) + "/prefabs");
+      LoadGameTemplates(*loaded, RegisterStationPrefabComponents, true,
+                        {[source](const std::string& name) { return source->GetSprite(name); }, {}});
       return loaded;
     }();
     return shared;

@@ -3,6 +3,7 @@
 // worn out) comes back to it.
 #include <gtest/gtest.h>
 
+#include "support/GameTemplates.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "station/StationFixture.h"
 #include "station/StationPrefabComponents.h"
@@ -15,10 +16,7 @@ class ShippedLevel1 : public testing::StationWorld {
   static void SetUpTestSuite() {
     Log::SetQuiet(true);
     library_ = new PrefabLibrary();
-    RegisterEngineComponents(*library_);
-    RegisterStationPrefabComponents(*library_);
-    library_->SetSkipUnknownComponents(true);
-    library_->Load(std::filesystem::path(DY_ASSETS_DIR) / "prefabs");
+    testing::LoadGameTemplates(*library_, RegisterStationPrefabComponents, true);
     Log::SetQuiet(false);
   }
   static void TearDownTestSuite() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/GameTemplates.h"
 #include "platform/log/Log.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "platform/scene/Node.h"
@@ -23,11 +24,8 @@ class LevelModels : public ::testing::TestWithParam<int> {
   static void SetUpTestSuite() {
     Log::SetQuiet(true);
     library_ = new PrefabLibrary();
-    RegisterEngineComponents(*library_);
-    RegisterStationPrefabComponents(*library_);
     // Other game behaviours are not this test's concern; the building controllers are read strictly.
-    library_->SetSkipUnknownComponents(true);
-    library_->Load(std::filesystem::path(DY_ASSETS_DIR) / "prefabs");
+    testing::LoadGameTemplates(*library_, RegisterStationPrefabComponents, true);
     Log::SetQuiet(false);
   }
   static void TearDownTestSuite() {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/GameTemplates.h"
 #include "core/LocalData.h"
 #include "drift/ObjectPool.h"
 #include "platform/app/App.h"
@@ -35,12 +36,10 @@ class MenuFixture : public ::testing::Test {
     sprites = new SpriteRegistry();
     AddGameSprites(*sprites);
     library = new PrefabLibrary();
-    RegisterMainSceneComponents(*library);
-    RegisterMenuPrefabComponents(*library);
     SpriteRegistry* registry = sprites;
-    library->SetResolvers({[registry](const std::string& name) { return registry->Find(name); }, {}});
     Log::SetQuiet(true);
-    library->Load(std::string(DY_ASSETS_DIR) + "/prefabs");
+    LoadGameTemplates(*library, RegisterMainSceneComponents, false,
+                      {[registry](const std::string& name) { return registry->Find(name); }, {}});
     Log::SetQuiet(false);
   }
   static void TearDownTestSuite() {
