@@ -136,19 +136,26 @@ TEST(StationBuildTest, EveryBuildingOfTheFirstLevelTakesItsTap) {
   const std::map<std::string, std::string> inFront = {{"SolarEnergy_1", "Connector_2"}, {"EggBuilding_1", "Tarmac_1"}};
   const std::optional<BuildData> level = DataAssets().LoadLevel(1);
   ASSERT_TRUE(level.has_value());
+  GameRun game;
+  StoreLevelRecord(game, 1, [](BuildInfo& b) { b.status = BuildStatus::Upgrade; });
+  const auto at = [&](const std::string& id) { return (game.WorkDir() / (id + ".json")).string(); };
+  // Each tap is followed by a close, so that the panel covers nothing of the next one.
+  std::string script = "set-int GameInit 1\n" + std::string(kIntoMain);
   for (const BuildInfo& info : level->levelBuildData) {
-    const std::string& id = info.id;
-    SCOPED_TRACE(id);
-    GameRun game;
-    StoreLevelRecord(game, 1, [](BuildInfo& b) { b.status = BuildStatus::Upgrade; });
-    const RunResult r = game.Run("set-int GameInit 1\n" + std::string(kIntoMain) + "tap LevelParent/Level1/" + id + "\n");
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    const nlohmann::json* station = Manager(r.dump, "BuildingsManager");
+    script += "tap LevelParent/Level1/" + info.id + "\ndump " + at(info.id) + "\nwait 0.3\ntap Canvas/FastBuild/Close\nwait 0.3\n";
+  }
+  const RunResult r = game.Run(script);
+  for (const BuildInfo& info : level->levelBuildData) {
+    SCOPED_TRACE(info.id);
+    if (!std::filesystem::exists(at(info.id))) break;  // the run stopped at the close: this tap opened nothing
+    const nlohmann::json dump = ReadDumpFile(at(info.id));
+    const nlohmann::json* station = Manager(dump, "BuildingsManager");
     ASSERT_NE(station, nullptr);
     EXPECT_TRUE((*station)["fastBuildOpen"].get<bool>());
-    const auto front = inFront.find(id);
-    EXPECT_EQ((*station)["fastBuildFor"], front == inFront.end() ? id : front->second);
+    const auto front = inFront.find(info.id);
+    EXPECT_EQ((*station)["fastBuildFor"], front == inFront.end() ? info.id : front->second);
   }
+  ASSERT_EQ(r.exitCode, 0) << r.output;
 }
 
 // During the tutorial (the first start) a tapped building does not open the panel.
