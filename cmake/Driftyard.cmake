@@ -1,5 +1,21 @@
 # dy_module(NAME DEPS a b ...) builds src/.../NAME/*.cpp into the static library dy_NAME.
 # Sources are globbed so that a new file in a folder needs no edit here.
+# Most of the libraries' sources parse the same library headers (JSON, GLM, the standard
+# containers); like the tests' (below), they are compiled once into a header all libraries share.
+# Sharing needs the same flags, which the libraries all have.
+function(dy_module_pch)
+  if(TARGET dy_module_pch)
+    return()
+  endif()
+  file(WRITE "${CMAKE_BINARY_DIR}/dy_module_pch.cpp" "")
+  add_library(dy_module_pch OBJECT "${CMAKE_BINARY_DIR}/dy_module_pch.cpp")
+  target_link_libraries(dy_module_pch PRIVATE nlohmann_json::nlohmann_json glm::glm)
+  target_include_directories(dy_module_pch PRIVATE "${CMAKE_SOURCE_DIR}/src")
+  target_compile_definitions(dy_module_pch PRIVATE DY_ASSETS_DIR="${DY_ASSETS_DIR}")
+  target_precompile_headers(dy_module_pch PRIVATE <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
+    <algorithm> <cmath> <cstdint> <functional> <map> <memory> <optional> <string> <string_view> <vector>)
+endfunction()
+
 function(dy_module name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -7,6 +23,8 @@ function(dy_module name)
   target_include_directories(dy_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_compile_definitions(dy_${name} PUBLIC DY_ASSETS_DIR="${DY_ASSETS_DIR}")
   target_link_libraries(dy_${name} PUBLIC ${ARG_DEPS})
+  dy_module_pch()
+  target_precompile_headers(dy_${name} REUSE_FROM dy_module_pch)
 endfunction()
 
 # dy_test(NAME SOURCES ... LIBS ... [DISPLAY] [LABELS ...]) adds a GoogleTest program and registers it
@@ -28,6 +46,15 @@ function(dy_test_pch)
     <glm/glm.hpp> <glm/gtc/quaternion.hpp> <functional> <memory> <string> <vector>)
 endfunction()
 
+# Sanitizer builds: links the program's dlclose override (see the file). It is built once, without
+# the shared headers, rather than once per program.
+function(dy_keep_drivers_loaded target)
+  if(NOT TARGET dy_keep_drivers_loaded)
+    add_library(dy_keep_drivers_loaded OBJECT "${CMAKE_SOURCE_DIR}/cmake/sanitizer/KeepDriversLoaded.cpp")
+  endif()
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:dy_keep_drivers_loaded>)
+endfunction()
+
 function(dy_test name)
   cmake_parse_arguments(ARG "DISPLAY" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -37,13 +64,12 @@ function(dy_test name)
   dy_test_pch()
   target_precompile_headers(${name} REUSE_FROM dy_test_pch)
   if(DY_SANITIZE)
-    target_sources(${name} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/sanitizer/KeepDriversLoaded.cpp")
+    dy_keep_drivers_loaded(${name})
   endif()
   if(ARG_DISPLAY)
-    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
-    # xvfb-run -a picks a free display number without reserving it: two started at once can take
-    # the same one, and one test then loses its server. One virtual display at a time.
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb)
+    # Each under a virtual X server of its own, on a display the server picks, so that display
+    # tests run side by side.
+    add_test(NAME ${name} COMMAND bash "${CMAKE_SOURCE_DIR}/cmake/xvfb-test.sh" 1280x1024x24 $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
@@ -55,4 +81,8 @@ function(dy_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/bench")
+  # The libraries' shared header; it needs their definitions.
+  target_compile_definitions(${name} PRIVATE DY_ASSETS_DIR="${DY_ASSETS_DIR}")
+  dy_module_pch()
+  target_precompile_headers(${name} REUSE_FROM dy_module_pch)
 endfunction()
