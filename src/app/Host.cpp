@@ -226,6 +226,10 @@ int RunHeadless(const Options& options, DateTime start) {
     }
   }
   Session session(options, DataDirOf(options), start, window.get());
+  // Only the frames after the script make the picture: the script's own run undrawn, as fast as
+  // the game runs without a display (drawing every frame of a scripted minute in software is
+  // most of such a run's time).
+  session.SetDrawing(false);
   session.Start();
   ScriptRunner runner(session, options.dt);
   if (std::string error = runner.Run(commands); !error.empty()) {
@@ -233,6 +237,7 @@ int RunHeadless(const Options& options, DateTime start) {
     return kExitBadInput;
   }
   if (options.screenshot) {
+    session.SetDrawing(true);
     runner.Frames(options.frames - 1);
     // The last frame is drawn and read back before anything is presented.
     session.Tick(static_cast<float>(options.dt));

@@ -118,6 +118,7 @@ void Session::Start() {
 
 void Session::AttachFacilities(App& app) {
   app.random.Seed(SeedFor(options_));
+  app.renderEnabled = drawing_;
   app.screenSize = window_ ? window_->GetFramebufferSize() : glm::ivec2(options_.windowWidth, options_.windowHeight);
 
   app.routines = std::make_shared<Routines>(&app.time);
@@ -176,6 +177,11 @@ void Session::Kill() {
 }
 
 void Session::Restart() { Start(); }
+
+void Session::SetDrawing(bool drawing) {
+  drawing_ = drawing;
+  if (app_) app_->renderEnabled = drawing;
+}
 
 void Session::Tick(float realSeconds) {
   if (window_ != nullptr) app_->screenSize = window_->GetFramebufferSize();

@@ -39,6 +39,9 @@ class Session {
 
   App& GetApp() { return *app_; }
   void Tick(float realSeconds);
+  // Whether frames are drawn (with a window); kept across restarts. The game runs the same
+  // either way: nothing it does depends on a frame having been drawn.
+  void SetDrawing(bool drawing);
 
   // The active node at `path` in the loaded scenes (the active scene first), or null.
   Node* FindActiveNode(const std::string& path);
@@ -58,6 +61,7 @@ class Session {
   std::unique_ptr<App> app_;
   // The UTC clock carries over a restart: the app is new, the world's time is not.
   std::optional<DateTime> clockAtKill_;
+  bool drawing_ = true;
 };
 
 // The state dump of an app: scene, frames, time scale, clock, the player's values, the stores and
