@@ -1,19 +1,28 @@
+# dy_shared_pch(NAME LIBS ... INCLUDES ... DEFINITIONS ... HEADERS ...) makes, once, an empty
+# object library whose precompiled header of HEADERS other targets reuse (REUSE_FROM). Reuse needs
+# the same flags on both sides.
+function(dy_shared_pch name)
+  if(TARGET ${name})
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "LIBS;INCLUDES;DEFINITIONS;HEADERS" ${ARGN})
+  file(WRITE "${CMAKE_BINARY_DIR}/${name}.cpp" "")
+  add_library(${name} OBJECT "${CMAKE_BINARY_DIR}/${name}.cpp")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
+  target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+endfunction()
+
 # dy_module(NAME DEPS a b ...) builds src/.../NAME/*.cpp into the static library dy_NAME.
 # Sources are globbed so that a new file in a folder needs no edit here.
 # Most of the libraries' sources parse the same library headers (JSON, GLM, the standard
 # containers); like the tests' (below), they are compiled once into a header all libraries share.
-# Sharing needs the same flags, which the libraries all have.
 function(dy_module_pch)
-  if(TARGET dy_module_pch)
-    return()
-  endif()
-  file(WRITE "${CMAKE_BINARY_DIR}/dy_module_pch.cpp" "")
-  add_library(dy_module_pch OBJECT "${CMAKE_BINARY_DIR}/dy_module_pch.cpp")
-  target_link_libraries(dy_module_pch PRIVATE nlohmann_json::nlohmann_json glm::glm)
-  target_include_directories(dy_module_pch PRIVATE "${CMAKE_SOURCE_DIR}/src")
-  target_compile_definitions(dy_module_pch PRIVATE DY_ASSETS_DIR="${DY_ASSETS_DIR}")
-  target_precompile_headers(dy_module_pch PRIVATE <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
-    <algorithm> <cmath> <cstdint> <functional> <map> <memory> <optional> <string> <string_view> <vector>)
+  dy_shared_pch(dy_module_pch LIBS nlohmann_json::nlohmann_json glm::glm INCLUDES "${CMAKE_SOURCE_DIR}/src"
+    DEFINITIONS DY_ASSETS_DIR="${DY_ASSETS_DIR}"
+    HEADERS <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp> <algorithm> <cmath> <cstdint> <functional>
+      <map> <memory> <optional> <string> <string_view> <vector>)
 endfunction()
 
 function(dy_module name)
@@ -30,20 +39,13 @@ endfunction()
 # dy_test(NAME SOURCES ... LIBS ... [DISPLAY] [LABELS ...]) adds a GoogleTest program and registers it
 # with CTest. DISPLAY tests run under a virtual X server.
 # Every test program parses the same heavy headers (GoogleTest, JSON, GLM); they are compiled once
-# into a header the test programs share. The test programs all use the same flags, which sharing
-# needs.
+# into a header the test programs share.
 set(DY_TEST_DEFINITIONS DY_ASSETS_DIR="${DY_ASSETS_DIR}" DY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 function(dy_test_pch)
-  if(TARGET dy_test_pch)
-    return()
-  endif()
-  file(WRITE "${CMAKE_BINARY_DIR}/dy_test_pch.cpp" "")
-  add_library(dy_test_pch OBJECT "${CMAKE_BINARY_DIR}/dy_test_pch.cpp")
-  target_link_libraries(dy_test_pch PRIVATE GTest::gtest GTest::gmock nlohmann_json::nlohmann_json glm::glm)
-  target_include_directories(dy_test_pch PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tests")
-  target_compile_definitions(dy_test_pch PRIVATE ${DY_TEST_DEFINITIONS})
-  target_precompile_headers(dy_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
-    <glm/glm.hpp> <glm/gtc/quaternion.hpp> <functional> <memory> <string> <vector>)
+  dy_shared_pch(dy_test_pch LIBS GTest::gtest GTest::gmock nlohmann_json::nlohmann_json glm::glm
+    INCLUDES "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tests" DEFINITIONS ${DY_TEST_DEFINITIONS}
+    HEADERS <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp> <functional>
+      <memory> <string> <vector>)
 endfunction()
 
 # Sanitizer builds: links the program's dlclose override (see the file). It is built once, without
