@@ -52,6 +52,15 @@ inline BuildInfo Building(std::string id, BuildName kind, std::vector<int> price
   return info;
 }
 
+// RoundBox_1 (100, 200, 300), Connector_1 (150, 250), Ring_1 (400): all open, none built.
+inline BuildData ThreeBuildings() {
+  BuildData data;
+  data.levelBuildData = {Building("RoundBox_1", BuildName::RoundBox, {100, 200, 300}),
+                         Building("Connector_1", BuildName::Connector, {150, 250}),
+                         Building("Ring_1", BuildName::Ring, {400})};
+  return data;
+}
+
 // The station of a level built the way the main scene builds it: the game's own row template and
 // screen UI (build list, quick-build panel, badge), a level model made here, a save database in a
 // fresh folder, and hooks that write what they were asked into `calls`.

@@ -12,15 +12,7 @@ namespace dy {
 namespace {
 
 using testing::Building;
-
-// RoundBox_1 (100, 200, 300), Connector_1 (150, 250), Ring_1 (400): all open, none built.
-BuildData ThreeBuildings() {
-  BuildData data;
-  data.levelBuildData = {Building("RoundBox_1", BuildName::RoundBox, {100, 200, 300}),
-                         Building("Connector_1", BuildName::Connector, {150, 250}),
-                         Building("Ring_1", BuildName::Ring, {400})};
-  return data;
-}
+using testing::ThreeBuildings;
 
 BuildInfo& In(BuildData& data, const std::string& id) {
   for (BuildInfo& info : data.levelBuildData) {

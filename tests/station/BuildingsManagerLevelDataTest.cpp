@@ -3,7 +3,7 @@
 // worn out) comes back to it.
 #include <gtest/gtest.h>
 
-#include "support/GameTemplates.h"
+#include "station/StationTemplates.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "station/StationFixture.h"
 #include "station/StationPrefabComponents.h"
@@ -13,17 +13,6 @@ namespace {
 
 class ShippedLevel1 : public testing::StationWorld {
  protected:
-  static void SetUpTestSuite() {
-    Log::SetQuiet(true);
-    library_ = new PrefabLibrary();
-    testing::LoadGameTemplates(*library_, RegisterStationPrefabComponents, true);
-    Log::SetQuiet(false);
-  }
-  static void TearDownTestSuite() {
-    delete library_;
-    library_ = nullptr;
-  }
-
   BuildData Asset() const { return DataAssets().LoadLevel(1).value(); }
 
   // The manager as "Main" makes it from the shipped data and templates.
@@ -40,12 +29,12 @@ class ShippedLevel1 : public testing::StationWorld {
     auto& m = node.AddComponent<BuildingsManager>();
     m.levelData = {{"Level1", std::make_shared<const BuildData>(Asset())}};
     for (int n = 1; n <= 5; ++n) {
-      const Node* model = library_->Get("levels/" + DataAssets::LevelName(n));
+      const Node* model = testing::StationTemplates()->Get("levels/" + DataAssets::LevelName(n));
       if (model != nullptr) m.levelModels.push_back(model);
     }
     m.levelParent = levelParent->GetHandle();
-    m.buildTipTemplate = library_->Get("effects/BuildTip");
-    m.buildEffect = library_->Get("effects/BuildEffect");
+    m.buildTipTemplate = testing::StationTemplates()->Get("effects/BuildTip");
+    m.buildEffect = testing::StationTemplates()->Get("effects/BuildEffect");
     m.sailBtn = sailButton;
     m.nextLevel = marker->GetHandle();
     Hook(m.hooks);
@@ -63,9 +52,7 @@ class ShippedLevel1 : public testing::StationWorld {
     return false;
   }
 
-  static PrefabLibrary* library_;
 };
-PrefabLibrary* ShippedLevel1::library_ = nullptr;
 
 TEST_F(ShippedLevel1, ANewPlayerMeetsOneBuildingToBuyAndNothingStanding) {
   const BuildData asset = Asset();

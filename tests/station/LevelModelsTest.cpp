@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/GameTemplates.h"
+#include "station/StationTemplates.h"
 #include "platform/log/Log.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "platform/scene/Node.h"
@@ -21,24 +21,9 @@ namespace {
 
 class LevelModels : public ::testing::TestWithParam<int> {
  protected:
-  static void SetUpTestSuite() {
-    Log::SetQuiet(true);
-    library_ = new PrefabLibrary();
-    // Other game behaviours are not this test's concern; the building controllers are read strictly.
-    testing::LoadGameTemplates(*library_, RegisterStationPrefabComponents, true);
-    Log::SetQuiet(false);
-  }
-  static void TearDownTestSuite() {
-    delete library_;
-    library_ = nullptr;
-  }
-
-  const Node* Model() const { return library_->Get("levels/" + DataAssets::LevelName(GetParam())); }
+  const Node* Model() const { return testing::StationTemplates()->Get("levels/" + DataAssets::LevelName(GetParam())); }
   BuildData Data() const { return DataAssets().LoadLevel(GetParam()).value_or(BuildData{}); }
-
-  static PrefabLibrary* library_;
 };
-PrefabLibrary* LevelModels::library_ = nullptr;
 
 TEST_P(LevelModels, EveryBuildingNodeHasTheIdOfOneRecordAndEveryRecordItsNode) {
   const Node* model = Model();
