@@ -6,12 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/GameTemplates.h"
-#include "platform/log/Log.h"
+#include "support/MainTemplates.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "platform/ui/Sprite.h"
-#include "platform/ui/SpriteArt.h"
-#include "scenes/MainScene.h"
 #include "station/BuildData.h"
 #include "station/DataAssets.h"
 #include "station/StationPrefabComponents.h"
@@ -23,14 +20,10 @@ namespace dy::testing {
 class TemplateLibraryFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    sprites = new SpriteRegistry();
-    AddGameSprites(*sprites);
-    library = new PrefabLibrary();
-    SpriteRegistry* registry = sprites;
-    Log::SetQuiet(true);
-    loaded = LoadGameTemplates(*library, RegisterMainSceneComponents, false,
-                               {[registry](const std::string& name) { return registry->Find(name); }, {}});
-    Log::SetQuiet(false);
+    MainTemplates& templates = MainTemplates::Shared();
+    library = &templates.library;
+    sprites = &templates.sprites;
+    loaded = templates.loaded;
     levels = new std::vector<BuildData>();
     const DataAssets assets(std::string(DY_ASSETS_DIR) + "/data");
     for (size_t n = 1; n <= assets.LevelNames().size(); ++n) {
@@ -38,8 +31,6 @@ class TemplateLibraryFixture : public ::testing::Test {
     }
   }
   static void TearDownTestSuite() {
-    delete library;
-    delete sprites;
     delete levels;
     library = nullptr;
     sprites = nullptr;

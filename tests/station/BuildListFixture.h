@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/GameTemplates.h"
+#include "station/StationTemplates.h"
 #include "core/LocalData.h"
 #include "core/SaveTable.h"
 #include "drift/ObjectPool.h"
@@ -85,7 +85,7 @@ class BuildListFixture : public ::testing::Test {
                     {"converter", "Icon_Converter", BuildName::Converter}};
     BaseUtils::BindIcons(&icons);
 
-    library = SharedLibrary();
+    library = StationTemplates();
     ASSERT_NE(library->Get("ui/BuildItem"), nullptr);
     ASSERT_NE(library->Get("ui/MainCanvas"), nullptr);
 
@@ -110,19 +110,6 @@ class BuildListFixture : public ::testing::Test {
   }
 
   Scene& scene() { return app.scenes.GetActiveScene(); }
-
-  // The game's templates, read once for all tests: templates are never changed by copying them.
-  static std::shared_ptr<PrefabLibrary> SharedLibrary() {
-    static const auto sprites = std::make_shared<UiSystem>();
-    static const std::shared_ptr<PrefabLibrary> shared = [] {
-      auto loaded = std::make_shared<PrefabLibrary>();
-      UiSystem* source = sprites.get();
-      LoadGameTemplates(*loaded, RegisterStationPrefabComponents, true,
-                        {[source](const std::string& name) { return source->GetSprite(name); }, {}});
-      return loaded;
-    }();
-    return shared;
-  }
 
   // Everything of the last station gone, for the next case of a table.
   void ResetStation() {

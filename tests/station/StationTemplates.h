@@ -4,18 +4,22 @@
 
 #include "platform/log/Log.h"
 #include "platform/prefab/PrefabLibrary.h"
+#include "platform/ui/UiSystem.h"
 #include "station/StationPrefabComponents.h"
 #include "support/GameTemplates.h"
 
 namespace dy::testing {
 
 // The game's templates read with the station's behaviours, strictly (the other game behaviours
-// skipped), once per test program: copying a template never changes it.
-inline std::shared_ptr<const PrefabLibrary> StationTemplates() {
-  static const std::shared_ptr<const PrefabLibrary> shared = [] {
+// skipped), and with the game's sprites, once per test program: copying a template never changes it.
+inline std::shared_ptr<PrefabLibrary> StationTemplates() {
+  static const auto sprites = std::make_shared<UiSystem>();
+  static const std::shared_ptr<PrefabLibrary> shared = [] {
     auto loaded = std::make_shared<PrefabLibrary>();
+    UiSystem* source = sprites.get();
     Log::SetQuiet(true);
-    LoadGameTemplates(*loaded, RegisterStationPrefabComponents, true);
+    LoadGameTemplates(*loaded, RegisterStationPrefabComponents, true,
+                      {[source](const std::string& name) { return source->GetSprite(name); }, {}});
     Log::SetQuiet(false);
     return loaded;
   }();

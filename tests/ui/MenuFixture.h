@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/GameTemplates.h"
+#include "support/MainTemplates.h"
 #include "core/LocalData.h"
 #include "drift/ObjectPool.h"
 #include "platform/app/App.h"
@@ -33,20 +33,8 @@ namespace dy::testing {
 class MenuFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    sprites = new SpriteRegistry();
-    AddGameSprites(*sprites);
-    library = new PrefabLibrary();
-    SpriteRegistry* registry = sprites;
-    Log::SetQuiet(true);
-    LoadGameTemplates(*library, RegisterMainSceneComponents, false,
-                      {[registry](const std::string& name) { return registry->Find(name); }, {}});
-    Log::SetQuiet(false);
-  }
-  static void TearDownTestSuite() {
-    delete library;
-    delete sprites;
-    library = nullptr;
-    sprites = nullptr;
+    library = &MainTemplates::Shared().library;
+    sprites = &MainTemplates::Shared().sprites;
   }
 
   void SetUp() override {
