@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/HiddenWindow.h"
 #include "platform/app/App.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
@@ -49,26 +50,14 @@ class StationScreenshot : public testing::TemplateLibraryFixture {
  protected:
   static void SetUpTestSuite() {
     TemplateLibraryFixture::SetUpTestSuite();
-    WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.visible = false;
-    options.vsync = false;
-    window = Window::Create(options).release();
-    if (window != nullptr) graphics = new std::shared_ptr<Graphics>(Graphics::Create());
+    hidden.Open(kWidth, kHeight);
   }
   static void TearDownTestSuite() {
-    delete graphics;
-    graphics = nullptr;
-    delete window;
-    window = nullptr;
+    hidden.Close();
     TemplateLibraryFixture::TearDownTestSuite();
   }
-  void SetUp() override {
-    ASSERT_NE(window, nullptr) << "needs a display (run under xvfb-run)";
-    ASSERT_TRUE(graphics && *graphics);
-  }
-  Graphics& Gfx() { return **graphics; }
+  void SetUp() override { hidden.ExpectOpen(); }
+  Graphics& Gfx() { return hidden.Gfx(); }
 
   // The level as the main scene shows it: sky, sun, the planet and the station under the level
   // parent, and the camera rig over the station's centre.
@@ -113,8 +102,7 @@ class StationScreenshot : public testing::TemplateLibraryFixture {
   }
 
   Bounds stationBox;
-  static inline Window* window = nullptr;
-  static inline std::shared_ptr<Graphics>* graphics = nullptr;
+  static inline testing::HiddenWindow hidden;
 };
 
 TEST_F(StationScreenshot, EveryLevelsStationFullyBuiltFillsTheViewWithLitWindows) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "support/HiddenWindow.h"
 #include "platform/app/App.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -48,52 +49,33 @@ std::string Show(Rgba c) {
 // One hidden window (and its context) for every test here.
 class RenderFixture : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.visible = false;
-    options.vsync = false;
-    window = Window::Create(options).release();
-    if (window != nullptr) graphics = new std::shared_ptr<Graphics>(Graphics::Create());
-  }
-  static void TearDownTestSuite() {
-    delete graphics;
-    graphics = nullptr;
-    delete window;
-    window = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_NE(window, nullptr) << "needs a display (run under xvfb-run)";
-    ASSERT_TRUE(graphics && *graphics);
-  }
-  Graphics& Gfx() { return **graphics; }
+  static void SetUpTestSuite() { hidden.Open(kWidth, kHeight); }
+  static void TearDownTestSuite() { hidden.Close(); }
+  void SetUp() override { hidden.ExpectOpen(); }
+  Graphics& Gfx() { return hidden.Gfx(); }
 
-  static Window* window;
-  static std::shared_ptr<Graphics>* graphics;
+  static inline testing::HiddenWindow hidden;
 };
-Window* RenderFixture::window = nullptr;
-std::shared_ptr<Graphics>* RenderFixture::graphics = nullptr;
 
 TEST_F(RenderFixture, HiddenWindowReportsItsStateAndSize) {
-  EXPECT_EQ(window->GetFramebufferSize(), glm::ivec2(kWidth, kHeight));
-  EXPECT_FALSE(window->IsVisible());
-  EXPECT_FALSE(window->IsIconified());
-  EXPECT_FALSE(window->ShouldClose());
-  window->Show();
-  window->PollEvents();
-  EXPECT_TRUE(window->IsVisible());
-  EXPECT_TRUE(window->IsDrawable());
-  window->Hide();
-  window->PollEvents();
-  EXPECT_FALSE(window->IsVisible());
-  EXPECT_FALSE(window->IsDrawable());
+  EXPECT_EQ(hidden.Get().GetFramebufferSize(), glm::ivec2(kWidth, kHeight));
+  EXPECT_FALSE(hidden.Get().IsVisible());
+  EXPECT_FALSE(hidden.Get().IsIconified());
+  EXPECT_FALSE(hidden.Get().ShouldClose());
+  hidden.Get().Show();
+  hidden.Get().PollEvents();
+  EXPECT_TRUE(hidden.Get().IsVisible());
+  EXPECT_TRUE(hidden.Get().IsDrawable());
+  hidden.Get().Hide();
+  hidden.Get().PollEvents();
+  EXPECT_FALSE(hidden.Get().IsVisible());
+  EXPECT_FALSE(hidden.Get().IsDrawable());
   // The idle throttle's wait comes back (by an event or by its timeout).
-  window->WaitEvents(0.05);
-  window->SetShouldClose(true);
-  EXPECT_TRUE(window->ShouldClose());
-  window->SetShouldClose(false);
-  EXPECT_NE(window->GetHandle(), nullptr);
+  hidden.Get().WaitEvents(0.05);
+  hidden.Get().SetShouldClose(true);
+  EXPECT_TRUE(hidden.Get().ShouldClose());
+  hidden.Get().SetShouldClose(false);
+  EXPECT_NE(hidden.Get().GetHandle(), nullptr);
 }
 
 TEST_F(RenderFixture, TexturesKeepTheirPixels) {
