@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "drift/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/scene/SceneManager.h"
 
 namespace {

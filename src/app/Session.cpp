@@ -4,7 +4,7 @@
 
 #include "app/StateDump.h"
 #include "core/LocalData.h"
-#include "drift/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/ClipSynth.h"
 #include "platform/calendar/Calendar.h"

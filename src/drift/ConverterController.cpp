@@ -4,7 +4,7 @@
 
 #include "drift/DriftController.h"
 #include "drift/MeteoriteStackController.h"
-#include "drift/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "fleet/SpaceshipManager.h"
 #include "platform/app/App.h"
 #include "platform/physics/Collider.h"

@@ -8,7 +8,7 @@
 #include "core/LocalData.h"
 #include "drift/DriftFlash.h"
 #include "drift/MeteoriteStackController.h"
-#include "drift/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "fleet/SpaceshipHooks.h"
 #include "platform/app/App.h"
 #include "platform/physics/Collider.h"

@@ -6,7 +6,7 @@
 #include "drift/DriftType.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Node.h"
-#include "rewards/MissionType.h"
+#include "core/MissionType.h"
 #include "station/Direction.h"
 
 namespace dy {

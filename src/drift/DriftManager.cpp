@@ -8,7 +8,7 @@
 #include "core/LocalData.h"
 #include "drift/DriftController.h"
 #include "drift/DriftFlash.h"
-#include "drift/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "fleet/SpaceshipManager.h"
 #include "platform/app/App.h"
 #include "platform/input/Input.h"

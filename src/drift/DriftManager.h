@@ -11,7 +11,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/Tween.h"
-#include "rewards/MissionType.h"
+#include "core/MissionType.h"
 #include "station/Direction.h"
 
 namespace dy {

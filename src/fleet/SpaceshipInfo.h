@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "fleet/SpaceshipType.h"
+#include "station/SpaceshipType.h"
 #include "platform/store/RecordWriter.h"
 
 namespace dy {

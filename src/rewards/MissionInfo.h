@@ -4,7 +4,7 @@
 
 #include "platform/store/RecordWriter.h"
 #include "rewards/MissionReward.h"
-#include "rewards/MissionType.h"
+#include "core/MissionType.h"
 
 namespace dy {
 

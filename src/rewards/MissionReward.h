@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/store/RecordWriter.h"
-#include "rewards/AssetType.h"
+#include "core/AssetType.h"
 
 namespace dy {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "fleet/SpaceshipType.h"
+#include "station/SpaceshipType.h"
 #include "station/BuildName.h"
 
 namespace dy {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "fleet/SpaceshipType.h"
+#include "station/SpaceshipType.h"
 #include "station/BuildData.h"
 #include "station/BuildName.h"
 #include "station/IconData.h"

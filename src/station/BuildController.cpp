@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/LocalData.h"
-#include "drift/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/app/App.h"
 #include "platform/input/Input.h"
 #include "platform/render/ParticleSystem.h"

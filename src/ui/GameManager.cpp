@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/LocalData.h"
-#include "drift/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/app/App.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Remap.h"

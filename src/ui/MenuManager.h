@@ -10,7 +10,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/Tween.h"
-#include "ui/AssetType.h"
+#include "core/AssetType.h"
 #include "ui/MenuHooks.h"
 
 namespace dy {

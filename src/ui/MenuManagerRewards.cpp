@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/LocalData.h"
-#include "drift/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/app/App.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"

@@ -12,7 +12,7 @@
 #include "drift/DriftController.h"
 #include "drift/DriftFlash.h"
 #include "drift/DriftManager.h"
-#include "drift/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "fleet/SpaceshipManagerFixture.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"

@@ -16,7 +16,7 @@
 #include "drift/DriftController.h"
 #include "drift/DriftFlash.h"
 #include "drift/MeteoriteStackController.h"
-#include "drift/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/app/App.h"
 #include "platform/log/Log.h"
 #include "platform/physics/BoxCollider.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fleet/SpaceshipManager.h"
-#include "fleet/SpaceshipType.h"
+#include "station/SpaceshipType.h"
 #include "fleet/UiSpaceshipItem.h"
 #include "platform/nav/NavMovement.h"
 #include "SpaceshipFixture.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fleet/SpaceshipType.h"
+#include "station/SpaceshipType.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"

@@ -12,7 +12,7 @@
 #include "station/StationTemplates.h"
 #include "core/LocalData.h"
 #include "core/SaveTable.h"
-#include "drift/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/app/App.h"
 #include "platform/log/Log.h"
 #include "platform/prefab/PrefabLibrary.h"

@@ -14,7 +14,7 @@
 
 #include "core/LocalData.h"
 #include "core/SaveTable.h"
-#include "drift/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/app/App.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"

@@ -7,7 +7,7 @@
 
 #include "support/MainTemplates.h"
 #include "core/LocalData.h"
-#include "drift/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/app/App.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"

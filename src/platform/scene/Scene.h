@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/scene/Node.h"
+#include "platform/scene/Ports.h"
 
 namespace dy {
 
@@ -43,6 +44,10 @@ class Scene {
   // Every node depth-first in sibling order.
   void ForEachNode(const std::function<void(Node&)>& visit) const;
 
+  // The interfaces bound for this scene's parts to call each other upward (see Ports.h).
+  Ports& GetPorts() { return ports_; }
+  const Ports& GetPorts() const { return ports_; }
+
  private:
   friend class Node;
   friend class SceneManager;
@@ -57,6 +62,7 @@ class Scene {
   SceneManager* manager_;
   bool active_ = false;
   std::vector<std::unique_ptr<Node>> roots_;
+  Ports ports_;
 };
 
 // Destroys the node at the end of the frame; its components' disable step runs at once.

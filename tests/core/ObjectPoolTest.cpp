@@ -4,7 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "drift/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/scene/SceneManager.h"
 
 namespace dy {

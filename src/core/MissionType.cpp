@@ -1,4 +1,4 @@
-#include "rewards/MissionType.h"
+#include "core/MissionType.h"
 
 #include <array>
 

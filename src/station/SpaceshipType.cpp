@@ -1,4 +1,4 @@
-#include "fleet/SpaceshipType.h"
+#include "station/SpaceshipType.h"
 
 #include <array>
 

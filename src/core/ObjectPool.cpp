@@ -1,4 +1,4 @@
-#include "drift/ObjectPool.h"
+#include "core/ObjectPool.h"
 
 #include <algorithm>
 #include <stdexcept>
