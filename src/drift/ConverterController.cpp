@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GamePorts.h"
 #include "drift/DriftController.h"
 #include "drift/MeteoriteStackController.h"
 #include "core/ObjectPool.h"
@@ -102,7 +103,7 @@ void ConverterController::StartSlide(Node& block) {
 }
 
 void ConverterController::Collection() {
-  if (getCheckSound) getCheckSound();
+  PortOf<SoundPort>(GetNode()).GetCheckSound();
   ShowCanvas(false);
   Node* block = resource.Get();
   if (block == nullptr) return;

@@ -19,9 +19,6 @@ class ConverterController : public Behaviour<ConverterController> {
   static constexpr float kSlideDelay = 2.0f;
   static constexpr float kSlideTime = 2.5f;
 
-  // The click sound of the collect button. Unset: silent.
-  static inline std::function<void()> getCheckSound;
-
   const Node* resourceTemplate = nullptr;
   // The template's name in the game's templates, looked up when the converter comes alive and
   // no template was given directly.

@@ -9,7 +9,6 @@
 #include "drift/DriftFlash.h"
 #include "drift/MeteoriteStackController.h"
 #include "core/ObjectPool.h"
-#include "fleet/SpaceshipHooks.h"
 #include "platform/app/App.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -17,6 +16,7 @@
 #include "platform/tween/Tweens.h"
 #include "station/BaseUtils.h"
 #include "util/Utils.h"
+#include "core/GamePorts.h"
 
 namespace dy {
 
@@ -84,7 +84,7 @@ void DriftController::BeCollected() {
 }
 
 void DriftController::Recycle() {
-  Node* spawner = hooks.spawnerNode ? hooks.spawnerNode() : nullptr;
+  Node* spawner = PortOf<DriftSpawnerPort>(GetNode()).SpawnerNode();
   GetNode().SetParent(spawner, true);
   if (Rigidbody* body = Body()) body->isKinematic = false;
 }
@@ -99,7 +99,7 @@ void DriftController::OnDisable() {
   shrinking_ = false;
   takenIn_ = false;
   if (driftType == DriftType::MeteoriteStack) return;
-  if (hooks.lowerLiveCount) hooks.lowerLiveCount(driftType);
+  PortOf<DriftSpawnerPort>(GetNode()).LowerLiveCount(driftType);
 }
 
 void DriftController::OnTriggerEnter(Collider& other) {
@@ -110,25 +110,21 @@ void DriftController::OnTriggerEnter(Collider& other) {
 
 void DriftController::Award(int amount) const {
   if (amount <= 0) return;
-  if (hooks.getCoinAnim) {
-    hooks.getCoinAnim(amount);
-  } else {
-    LocalData::HandleMoney(amount);
-  }
+  PortOf<RewardPort>(GetNode()).GetCoinAnim(amount);
 }
 
 void DriftController::CreditDriftMission() const {
-  if (hooks.handleMissionData) hooks.handleMissionData(MissionType::Drift, 1);
+  PortOf<MissionPort>(GetNode()).HandleMissionData(MissionType::Drift, 1);
 }
 
 void DriftController::OnRecyclePoint() {
   // Read before the switch-off below resets the object.
   const DriftType type = driftType;
-  if (type == DriftType::Wreckage && hooks.converterStands && hooks.converterStands()) return;
+  if (type == DriftType::Wreckage && PortOf<DriftSpawnerPort>(GetNode()).ConverterStands()) return;
   Award(RecyclePayout(type, LocalData::multiplier));
   if (type == DriftType::Meteorite) CreditDriftMission();
   ObjectPool::Instance().UnSpawn(&GetNode());
-  if (!LocalData::gameInit && hooks.notifyNoviceEndObservers) hooks.notifyNoviceEndObservers();
+  if (!LocalData::gameInit) PortOf<GuidancePort>(GetNode()).NotifyNoviceEnd();
 }
 
 void DriftController::OnConverter() {
@@ -142,7 +138,7 @@ void DriftController::OnConverter() {
     if (node == nullptr) return;
     ObjectPool::Instance().UnSpawn(node);
     node->SetLocalScale(glm::vec3(1.0f));
-    if (hooks.handleMissionData) hooks.handleMissionData(MissionType::Drift, 1);
+    PortOf<MissionPort>(*node).HandleMissionData(MissionType::Drift, 1);
   };
   App* app = GetApp();
   if (app == nullptr || !app->tweens) {
@@ -152,17 +148,18 @@ void DriftController::OnConverter() {
   app->tweens->Scale(GetNode(), 0.0f, kConverterShrinkTime).OnComplete(finish);
 }
 
-void FillDriftSpaceshipHooks(SpaceshipHooks& hooks) {
-  hooks.stopMove = [](Node& object) {
-    if (auto* drift = object.GetComponent<DriftController>()) drift->StopMove();
-  };
-  hooks.stopObjectFlash = [](Node& object) {
-    if (auto* flash = object.GetComponent<DriftFlash>()) flash->StopObjectFlash();
-  };
-  hooks.recycle = [](Node& object) {
-    if (auto* drift = object.GetComponent<DriftController>()) drift->Recycle();
-  };
-  hooks.resetParentConverter = [](Node& block) { MeteoriteStackController::ResetParentConverter(block); };
+void DriftObjects::StopMove(Node& object) {
+  if (auto* drift = object.GetComponent<DriftController>()) drift->StopMove();
 }
+
+void DriftObjects::StopObjectFlash(Node& object) {
+  if (auto* flash = object.GetComponent<DriftFlash>()) flash->StopObjectFlash();
+}
+
+void DriftObjects::Recycle(Node& object) {
+  if (auto* drift = object.GetComponent<DriftController>()) drift->Recycle();
+}
+
+void DriftObjects::ResetParentConverter(Node& block) { MeteoriteStackController::ResetParentConverter(block); }
 
 }  // namespace dy

@@ -4,34 +4,29 @@
 #include <string>
 
 #include "drift/DriftType.h"
+#include "fleet/FleetPorts.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Node.h"
-#include "core/MissionType.h"
 #include "station/Direction.h"
 
 namespace dy {
 
 class Collider;
 class Rigidbody;
-struct SpaceshipHooks;
 
-// What every drift object asks of the game around it. One set for all objects: the main scene
-// (and the spawner) fill it in once. Unset hooks fall back as noted.
-struct DriftObjectHooks {
-  // The spawner's live count of `type` goes down by one. Set by the spawner to its DestroyDrift.
-  // Unset: nothing is counted.
-  std::function<void(DriftType type)> lowerLiveCount;
-  // The reward animation that pays `amount` money once its text has risen. Unset: paid at once.
-  std::function<void(int amount)> getCoinAnim;
-  // The daily missions count `num` more of `type`. Unset: not counted.
-  std::function<void(MissionType type, int num)> handleMissionData;
-  // A meteorite delivered during the tutorial ends it. Unset: nobody is told.
-  std::function<void()> notifyNoviceEndObservers;
-  // Where a delivered object goes back to. Unset: the scene root.
-  std::function<Node*()> spawnerNode;
+
+// What every drift object asks of the spawner that placed it; bound by the main scene's
+// composition. Unbound, nothing is counted and a delivered object goes back to the scene root.
+class DriftSpawnerPort {
+ public:
+  virtual ~DriftSpawnerPort() = default;
+  // The live count of `type` goes down by one.
+  virtual void LowerLiveCount(DriftType /*type*/) {}
+  // Where a delivered object goes back to.
+  virtual Node* SpawnerNode() { return nullptr; }
   // Whether the station has a converter for wreckage to go to. Wreckage bound for it can be
-  // carried over the recycle point on the way and must not be swallowed there. Unset: none.
-  std::function<bool()> converterStands;
+  // carried over the recycle point on the way and must not be swallowed there.
+  virtual bool ConverterStands() { return false; }
 };
 
 // A meteorite, wreckage piece, material tank or resource block: drifts slowly along the side of
@@ -46,8 +41,6 @@ class DriftController : public Behaviour<DriftController> {
   static constexpr float kMaxSpeed = 0.5f;
   // The scale-down of a piece swallowed by the converter.
   static constexpr float kConverterShrinkTime = 0.35f;
-
-  static inline DriftObjectHooks hooks;
 
   Direction createDirection = Direction::Left;
   DriftType driftType = DriftType::Meteorite;
@@ -106,8 +99,13 @@ class DriftController : public Behaviour<DriftController> {
   bool takenIn_ = false;
 };
 
-// Fills a ship's drift hooks (stopMove, stopObjectFlash, recycle, resetParentConverter) with what
-// the drift objects and the converter do; a node without the component in question is left alone.
-void FillDriftSpaceshipHooks(SpaceshipHooks& hooks);
+// What a ship collecting a drift object does to it (bound as the scene's DriftObjectPort).
+class DriftObjects : public DriftObjectPort {
+ public:
+  void StopMove(Node& object) override;
+  void StopObjectFlash(Node& object) override;
+  void Recycle(Node& object) override;
+  void ResetParentConverter(Node& block) override;
+};
 
 }  // namespace dy

@@ -25,6 +25,7 @@
 #include "station/BaseUtils.h"
 #include "station/BuildingsManager.h"
 #include "util/Utils.h"
+#include "core/GamePorts.h"
 
 namespace dy {
 namespace {
@@ -81,25 +82,11 @@ Tweens* DriftManager::GetTweens() const {
 
 void DriftManager::Awake() {
   Singleton<DriftManager>::Awake();
-  if (!IsInstance()) return;
-  // Looked up when called: an object switched off after this scene's spawner is gone counts
-  // for nobody.
-  DriftController::hooks.lowerLiveCount = [](DriftType type) {
-    if (DriftManager* m = DriftManager::Instance()) m->DestroyDrift(type);
-  };
-  DriftController::hooks.spawnerNode = []() -> Node* {
-    DriftManager* m = DriftManager::Instance();
-    return m != nullptr ? &m->GetNode() : nullptr;
-  };
-  DriftController::hooks.converterStands = [] {
-    const DriftManager* m = DriftManager::Instance();
-    return m != nullptr && m->IsWreckage();
-  };
 }
 
 void DriftManager::Start() {
   GetIsUnlockConverter();
-  RefreshAdBtn(hooks.rewardIsLoaded ? hooks.rewardIsLoaded() : false);
+  RefreshAdBtn(PortOf<AdPort>(GetNode()).RewardIsLoaded());
 }
 
 void DriftManager::GetIsUnlockConverter() {
@@ -281,7 +268,7 @@ void DriftManager::RayCheck() {
   }
   if (!target->CompareTag("Meteorite") && !target->CompareTag("Wreckage")) return;
   LocalData::driftCount += 1;
-  Play(hooks.getDriftSound);
+  PortOf<SoundPort>(GetNode()).GetDriftSound();
   if (auto* drift = target->GetComponent<DriftController>()) drift->BeCollected();
   if (auto* flash = target->GetComponent<DriftFlash>()) flash->StartObjectFlash();
   if (SpaceshipManager* fleet = SpaceshipManager::Instance()) fleet->InsertOperationCommand(SpaceshipStatus::GotoCollection, target);
@@ -290,7 +277,7 @@ void DriftManager::RayCheck() {
 // ---- The material tank page --------------------------------------------------------------------
 
 void DriftManager::OpenMaterialTankPage() {
-  Play(hooks.getCheckSound);
+  PortOf<SoundPort>(GetNode()).GetCheckSound();
   const BuildingsManager* station = BuildingsManager::Instance();
   const int baseIncome = station != nullptr ? station->BuildData().baseIncome : 0;
   materialTankRewardNum = Utils::MultipliedIncome(baseIncome * 10.0, LocalData::multiplier);
@@ -304,11 +291,9 @@ void DriftManager::OpenMaterialTankPage() {
       button->onClick.AddListener([self] {
         DriftManager* m = self.Get();
         if (m == nullptr) return;
-        if (m->hooks.showRewardedAd) {
-          m->hooks.showRewardedAd(kDriftAdType);
-        } else {
-          m->RewardAdFinish(kDriftAdType);
-        }
+        // With no facade to show one, the no-ad mode's grant comes at once.
+        AdPort& ads = PortOf<AdPort>(m->GetNode());
+        if (!ads.ShowRewardedAd(kDriftAdType) && ads.IsNotAd()) m->RewardAdFinish(kDriftAdType);
       });
     }
   }
@@ -363,23 +348,19 @@ void DriftManager::OnMaterialTankClosed() {
 }
 
 void DriftManager::CloseMaterialTankPage() {
-  Play(hooks.getCheckSound);
+  PortOf<SoundPort>(GetNode()).GetCheckSound();
   materialTankAnim.PlayBackwards();
 }
 
 void DriftManager::GetMaterialTankReward() {
   CloseMaterialTankPage();
   const int amount = materialTankRewardNum;
-  if (hooks.getCoinAnim) {
-    hooks.getCoinAnim(amount);
-  } else {
-    LocalData::HandleMoney(amount);
-  }
-  if (hooks.handleMissionData) hooks.handleMissionData(MissionType::MaterialTank, 1);
+  PortOf<RewardPort>(GetNode()).GetCoinAnim(amount);
+  PortOf<MissionPort>(GetNode()).HandleMissionData(MissionType::MaterialTank, 1);
 }
 
 void DriftManager::RefreshAdBtn(bool isLoaded) {
-  const bool usable = isLoaded || (hooks.isNotAd ? hooks.isNotAd() : true);
+  const bool usable = isLoaded || PortOf<AdPort>(GetNode()).IsNotAd();
   Button* button = materialTankRewardBtn.Get();
   if (button == nullptr) return;
   button->interactable = usable;
@@ -425,6 +406,20 @@ void DriftManager::Dump(nlohmann::json& out) const {
   out["liveMeteorites"] = live[0];
   out["liveWreckage"] = live[1];
   out["liveMaterialTanks"] = live[2];
+}
+
+void DriftManagerSpawner::LowerLiveCount(DriftType type) {
+  if (DriftManager* field = DriftManager::Instance()) field->DestroyDrift(type);
+}
+
+Node* DriftManagerSpawner::SpawnerNode() {
+  DriftManager* field = DriftManager::Instance();
+  return field != nullptr ? &field->GetNode() : nullptr;
+}
+
+bool DriftManagerSpawner::ConverterStands() {
+  const DriftManager* field = DriftManager::Instance();
+  return field != nullptr && field->IsWreckage();
 }
 
 }  // namespace dy

@@ -7,11 +7,11 @@
 #include <glm/glm.hpp>
 
 #include "core/Singleton.h"
+#include "drift/DriftController.h"
 #include "drift/DriftType.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/Tween.h"
-#include "core/MissionType.h"
 #include "station/Direction.h"
 
 namespace dy {
@@ -20,23 +20,6 @@ class Button;
 class Text;
 class Tweens;
 
-// What the drift field asks of the managers above it (sound, menus, missions, ads). The main
-// scene fills these in, looking each manager up when called. Unset hooks fall back as noted.
-struct DriftHooks {
-  // The click of the tank page and the sound of a tap that sends a ship. Unset: silent.
-  std::function<void()> getCheckSound;
-  std::function<void()> getDriftSound;
-  // The reward animation that pays `amount` money when its text has risen. Unset: paid at once.
-  std::function<void(int amount)> getCoinAnim;
-  // The daily missions count `num` more of `type`. Unset: not counted.
-  std::function<void(MissionType type, int num)> handleMissionData;
-  // The ad facade: a rewarded ad is ready; the no-ad mode is on; ask for a rewarded ad of
-  // `adType`. Unset, there is no facade: nothing is ready, the no-ad mode is on (the facade's
-  // own default) and a request grants the reward at once, as the no-ad mode does.
-  std::function<bool()> rewardIsLoaded;
-  std::function<bool()> isNotAd;
-  std::function<void(int adType)> showRewardedAd;
-};
 
 // The drift field around the station: meteorites, wreckage (once a converter stands) and material
 // tanks, each kind spawned on its own game-time timer up to its cap and placed just outside the
@@ -72,7 +55,6 @@ class DriftManager : public Behaviour<DriftManager, Singleton<DriftManager>> {
   NodeHandle materialTankPage;
   Ref<Text> materialTankRewardText;
   Ref<Button> materialTankRewardBtn;
-  DriftHooks hooks;
 
   // ---- State -----------------------------------------------------------------------------------
   Sequence materialTankAnim;
@@ -137,6 +119,15 @@ class DriftManager : public Behaviour<DriftManager, Singleton<DriftManager>> {
   }
 
   std::vector<NodeHandle> objects_;
+};
+
+// The drift objects' spawner port answered by this scene's drift manager, looked up when called:
+// an object switched off after the manager is gone counts for nobody.
+class DriftManagerSpawner : public DriftSpawnerPort {
+ public:
+  void LowerLiveCount(DriftType type) override;
+  Node* SpawnerNode() override;
+  bool ConverterStands() override;
 };
 
 }  // namespace dy

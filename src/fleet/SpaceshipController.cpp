@@ -14,6 +14,8 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
+#include "core/GamePorts.h"
+#include "fleet/SpaceshipManager.h"
 
 namespace dy {
 namespace {
@@ -146,11 +148,11 @@ void SpaceshipController::Resume(bool requestPath) {
 void SpaceshipController::ShowIcon(int index) {
   Image* icon = operationIcon_.Get();
   if (icon == nullptr) return;
+  // The fleet's own icons when it has them all; else the UI's sprite of that name.
   std::shared_ptr<const Sprite> sprite;
-  if (hooks.statusIcon) {
-    sprite = hooks.statusIcon(index);
-  } else if (const App* app = GetApp(); app != nullptr && app->ui && index >= 0 &&
-                                        index < static_cast<int>(kStatusIconNames.size())) {
+  if (const SpaceshipManager* fleet = SpaceshipManager::Instance()) sprite = fleet->StatusIcon(index);
+  const App* app = GetApp();
+  if (!sprite && app != nullptr && app->ui && index >= 0 && index < static_cast<int>(kStatusIconNames.size())) {
     sprite = app->ui->GetSprite(std::string(kStatusIconNames[static_cast<size_t>(index)]));
   }
   if (sprite) icon->SetSprite(std::move(sprite));
@@ -178,7 +180,7 @@ float SpaceshipController::Progress() const {
 }
 
 void SpaceshipController::SwitchSound(std::string_view clip, bool isLoop) {
-  if (hooks.getSoundAudio && !hooks.getSoundAudio()) return;
+  if (!PortOf<SoundPort>(GetNode()).GetSoundAudio()) return;
   AudioSource* source = audioSource_.Get();
   const App* app = GetApp();
   if (source == nullptr || app == nullptr || !app->audio) return;

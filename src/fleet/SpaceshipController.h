@@ -8,7 +8,6 @@
 #include <glm/glm.hpp>
 
 #include "fleet/BaseCommand.h"
-#include "fleet/SpaceshipHooks.h"
 #include "fleet/SpaceshipStatus.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Node.h"
@@ -56,12 +55,11 @@ class SpaceshipController : public Behaviour<SpaceshipController> {
   static constexpr float kShrinkSeconds = 0.5f;
 
   SpaceshipController() = default;
-  // A copy (of a template) takes the hooks; its queue starts empty and its links are looked up
-  // again when it comes alive.
-  SpaceshipController(const SpaceshipController& other) : Behaviour(other), hooks(other.hooks) {}
+  // A copy (of a template) starts with an empty queue; its links are looked up again when it
+  // comes alive.
+  SpaceshipController(const SpaceshipController& other) : Behaviour(other) {}
 
   SpaceshipStatus status = SpaceshipStatus::Patrol;
-  SpaceshipHooks hooks;
 
   // Queues an order; the fleet manager is the only caller.
   void InsertOperationCommand(std::unique_ptr<BaseCommand> command);

@@ -13,6 +13,9 @@
 #include "platform/ui/Image.h"
 #include "station/BuildController.h"
 #include "station/BuildingsManager.h"
+#include "core/GamePorts.h"
+#include "fleet/FleetPorts.h"
+#include "fleet/SpaceshipManager.h"
 
 namespace dy {
 namespace {
@@ -20,8 +23,10 @@ namespace {
 // The recycle point of meteorites and resource blocks.
 constexpr glm::vec3 kRecyclePoint{0.0f};
 
-void CallHook(const std::function<void(Node&)>& hook, Node* node) {
-  if (hook && node != nullptr) hook(*node);
+// The drift field's handling of the object being collected, when there is one.
+template <class Step>
+void WithObject(Node* object, Step step) {
+  if (object != nullptr) step(PortOf<DriftObjectPort>(*object), *object);
 }
 
 }  // namespace
@@ -92,14 +97,14 @@ void SpaceshipController::StartPullIn() {
   if (tweens == nullptr) return;
   Node* object = moveDestination_.Get();
   if (NavAgent* agent = agent_.Get()) agent->SetStopped(true);
-  CallHook(hooks.stopMove, object);
+  WithObject(object, [](DriftObjectPort& p, Node& o) { p.StopMove(o); });
   SwitchSound(ClipNames::kInhale, false);
   tweens->To<float>(GetNode(), [this] { return Progress(); }, [this](float f) { SetProgress(f); }, 1.0f,
                     kPullInSeconds)
       .SetDelay(kPullInDelay)
       .OnComplete([this] { SetCanvasShown(false); });
   SetEffect(driftEffect_, true);
-  CallHook(hooks.stopObjectFlash, object);
+  WithObject(object, [](DriftObjectPort& p, Node& o) { p.StopObjectFlash(o); });
   // Bound to the ship, not the object: an object that goes away mid-pull must not leave the ship
   // stopped for good.
   const glm::vec3 shipAt = GetNode().GetPosition();
@@ -140,20 +145,20 @@ void SpaceshipController::PulledIn() {
     MoveTo(entrance, true);
   } else if (tag == "MeteoriteStack") {
     MoveTo(kRecyclePoint, true);
-    CallHook(hooks.resetParentConverter, object);
+    WithObject(object, [](DriftObjectPort& p, Node& o) { p.ResetParentConverter(o); });
   }
 }
 
 void SpaceshipController::DropOff() {
-  CallHook(hooks.recycle, moveDestination_.Get());
+  WithObject(moveDestination_.Get(), [](DriftObjectPort& p, Node& o) { p.Recycle(o); });
   status = SpaceshipStatus::Standby;
-  if (ShouldShowInterstitial() && hooks.showInterstitialAd) hooks.showInterstitialAd();
+  if (ShouldShowInterstitial()) PortOf<AdPort>(GetNode()).ShowInterstitialAd();
 }
 
 bool SpaceshipController::ShouldShowInterstitial() const {
   if (LocalData::driftCount < kInterstitialDriftCount) return false;
-  if (!hooks.checkInterstitialAd || !hooks.interstitialAdIsLoad) return false;
-  return hooks.checkInterstitialAd() && hooks.interstitialAdIsLoad();
+  AdPort& ads = PortOf<AdPort>(GetNode());
+  return ads.CheckInterstitialAd() && ads.InterstitialAdIsLoad();
 }
 
 // ---- Repair ----
@@ -190,7 +195,7 @@ void SpaceshipController::Repaired() {
   SetCanvasShown(false);
   Tweens* tweens = GetTweens();
   if (tweens != nullptr) tweens->LocalMoveY(GetNode(), 0.0f, fixSeconds_).OnComplete([this] { RepairDone(); });
-  if (hooks.handleFixBuildMission) hooks.handleFixBuildMission(1);
+  PortOf<MissionPort>(GetNode()).HandleMissionData(MissionType::FixBuild, 1);
 }
 
 void SpaceshipController::RepairDone() {
@@ -209,7 +214,7 @@ void SpaceshipController::ShrinkAway() {
   Tweens* tweens = GetTweens();
   if (tweens == nullptr) return;
   tweens->Scale(GetNode(), 0.0f, kShrinkSeconds).OnComplete([this] {
-    if (hooks.isEnterNextLevel) hooks.isEnterNextLevel();
+    if (SpaceshipManager* fleet = SpaceshipManager::Instance()) fleet->IsEnterNextLevel();
   });
 }
 

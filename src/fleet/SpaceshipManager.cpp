@@ -20,6 +20,8 @@
 #include "station/BaseUtils.h"
 #include "station/BuildItemView.h"
 #include "station/BuildingsManager.h"
+#include "core/GamePorts.h"
+#include "fleet/FleetPorts.h"
 
 namespace dy {
 namespace {
@@ -118,16 +120,12 @@ Node* SpaceshipManager::MakeShip(const Node& model) {
   Scene* scene = GetNode().GetScene();
   if (parent == nullptr || scene == nullptr) return nullptr;
   Node& ship = scene->Instantiate(model, parent, false);
-  if (auto* controller = ship.GetComponent<SpaceshipController>()) {
-    const Ref<SpaceshipManager> self(this);
-    controller->hooks.isEnterNextLevel = [self] {
-      if (self) self->IsEnterNextLevel();
-    };
-    if (spaceshipStatusIcons.size() >= SpaceshipController::kStatusIconNames.size()) {
-      controller->hooks.statusIcon = [self](int index) { return self ? At(self->spaceshipStatusIcons, index) : nullptr; };
-    }
-  }
   return &ship;
+}
+
+std::shared_ptr<const Sprite> SpaceshipManager::StatusIcon(int index) const {
+  if (spaceshipStatusIcons.size() < SpaceshipController::kStatusIconNames.size()) return nullptr;
+  return At(spaceshipStatusIcons, index);
 }
 
 void SpaceshipManager::CreateSpaceshipModels() {
@@ -152,7 +150,7 @@ Node* SpaceshipManager::CreateDesignatedSpaceship(const std::string& spaceshipId
     if (auto* controller = ship->GetComponent<SpaceshipController>()) {
       if (NavMovement* movement = controller->Movement()) movement->SetEnabled(false);
     }
-    Node* page = hooks.unlockSpaceshipDetail ? hooks.unlockSpaceshipDetail() : nullptr;
+    Node* page = PortOf<UnlockDetailPort>(GetNode()).UnlockSpaceshipDetail();
     if (page != nullptr) {
       if (auto icon = At(spaceshipIcons, info.iconUiIndex)) BuildItemView::SetSprite(*page, "Content/Icon/Image", std::move(icon));
     }
@@ -162,7 +160,7 @@ Node* SpaceshipManager::CreateDesignatedSpaceship(const std::string& spaceshipId
 }
 
 void SpaceshipManager::UnlockSpaceship(Node* spaceship) {
-  if (hooks.openUnlockSpaceshipDetail) hooks.openUnlockSpaceshipDetail();
+  PortOf<UnlockDetailPort>(GetNode()).OpenUnlockSpaceshipDetail();
   Node* parent = spaceshipParent.Get();
   if (spaceship == nullptr || parent == nullptr) return;
   spaceship->SetParent(parent, true);

@@ -17,14 +17,6 @@ class SpaceshipController;
 class UiSpaceshipItem;
 struct Sprite;
 
-// What the fleet asks of the menus above it; unset, the call is skipped.
-struct FleetHooks {
-  // Opens the page that presents a newly unlocked ship.
-  std::function<void()> openUnlockSpaceshipDetail;
-  // That page, whose "Content/Icon/Image" shows the new ship; null when there is none.
-  std::function<Node*()> unlockSpaceshipDetail;
-};
-
 // The fleet: which ships are unlocked (the record under "Spaceship", read over the catalogue),
 // the ship list of the UI, the ships themselves under `spaceshipParent`, and the only way orders
 // reach them. An order goes to the least busy ship; the sail goes to every ship, and the level
@@ -55,9 +47,10 @@ class SpaceshipManager : public Behaviour<SpaceshipManager, Singleton<SpaceshipM
   std::vector<std::shared_ptr<const Sprite>> spaceshipIcons;
   // The list's picture of the i-th record of the catalogue.
   std::vector<std::shared_ptr<const Sprite>> listIcons;
-  FleetHooks hooks;
 
   const std::vector<std::shared_ptr<const Sprite>>& SpaceshipStatusIcons() const { return spaceshipStatusIcons; }
+  // The status icon of that index when the fleet has its whole set; else null.
+  std::shared_ptr<const Sprite> StatusIcon(int index) const;
 
   // ---- Lifecycle -------------------------------------------------------------------------------
   // Registers, then LoadSpaceshipData and CreateSpaceshipItems.

@@ -25,6 +25,8 @@
 #include "platform/ui/UiSystem.h"
 #include "scenes/MainSceneDrift.h"
 #include "scenes/MainSceneFleet.h"
+#include "scenes/MainScenePorts.h"
+#include "core/GamePorts.h"
 #include "station/BuildingsManager.h"
 #include "station/DataAssets.h"
 #include "station/IconData.h"
@@ -249,31 +251,6 @@ void BuildCanvas(Scene& scene) {
   }
 }
 
-// The station's links to the managers above it, looked up when called so that none outlives
-// what it calls.
-StationHooks MakeStationHooks() {
-  StationHooks hooks;
-  hooks.mainCameraParent = []() -> Node* {
-    GameManager* game = GameManager::Instance();
-    return game != nullptr ? game->MainCameraParent() : nullptr;
-  };
-  hooks.notifyNoviceDriftObservers = [] {
-    if (GameManager* game = GameManager::Instance()) game->NotifyNoviceDriftObservers();
-  };
-  hooks.setMoneyText = [] {
-    if (MenuManager* menu = MenuManager::Instance()) menu->SetMoneyText();
-  };
-  return hooks;
-}
-
-MenuHooks MakeMenuHooks() {
-  MenuHooks hooks;
-  hooks.refreshBuildIntegrity = [] {
-    if (BuildingsManager* station = BuildingsManager::Instance()) station->RefreshBuildIntegrity();
-  };
-  return hooks;
-}
-
 // The quick-build panel's close control.
 void BindFastBuildClose(Scene& scene) {
   auto* close = ComponentAt<Button>(scene, "Canvas/FastBuild/Close");
@@ -300,12 +277,10 @@ void WireStation(Scene& scene, BuildingsManager& station) {
   for (const char* sprite : kIntegritySprites) station.integrityImages.push_back(SpriteOf(scene, sprite));
   station.levelProgress = ComponentAt<Image>(scene, "Canvas/LevelProgress/Bar/Fill");
   station.levelProgressText = ComponentAt<Text>(scene, "Canvas/LevelProgress/Bar/Text");
-  station.hooks = MakeStationHooks();
   BindFastBuildClose(scene);
 }
 
 void WireMenus(Scene& scene, MenuManager& menu) {
-  menu.hooks = MakeMenuHooks();
   Node* canvas = scene.Find("Canvas");
   const PrefabLibrary* library = LibraryOf(scene);
   if (canvas == nullptr || library == nullptr) return;
@@ -322,21 +297,22 @@ void BuildManagers(Scene& scene) {
   SwitchOn(menu);
   BuildFleet(scene);
   BuildDrift(scene);
-  // Every change of money refreshes the build list's buttons; the missions count it through
-  // their hook once they exist.
+  // Every change of money refreshes the build list's buttons, and the missions count it.
   LocalData::SetMoneyListeners(
       [] {
         if (BuildingsManager* b = BuildingsManager::Instance()) b->RefreshAllBuildItem();
       },
       [](int change) {
-        if (MainSceneHooks::handleMoneyMission) MainSceneHooks::handleMoneyMission(change);
+        if (const GameManager* game = GameManager::Instance()) {
+          PortOf<MissionPort>(game->GetNode()).HandleMissionData(MissionType::Money, change);
+        }
       });
 }
 
 }  // namespace
 
 std::vector<SceneStep> MainSceneSteps() {
-  return {BuildCamera, BuildSkyAndLight, BuildLevel, BuildRecyclePoint, BuildCanvas, BuildManagers};
+  return {BindMainScenePorts, BuildCamera, BuildSkyAndLight, BuildLevel, BuildRecyclePoint, BuildCanvas, BuildManagers};
 }
 
 std::vector<std::string> MainSceneTemplates(int level) {

@@ -10,11 +10,6 @@ namespace dy {
 
 class PrefabLibrary;
 
-// Calls from "Main" into managers that later parts of the game bring; unset, the call is skipped.
-struct MainSceneHooks {
-  // The daily missions count each signed change of money.
-  inline static std::function<void(int change)> handleMoneyMission;
-};
 
 // The steps that build "Main", one per frame in a background load: the camera rig with the camera
 // manager, sky and light, the level's parent, the recycle point, the screen UI, then the station

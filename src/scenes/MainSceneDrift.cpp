@@ -46,44 +46,6 @@ T* ComponentAt(Scene& scene, const std::string& path) {
 
 // Every reward of the field goes through the menus' reward animation; without the menus it is
 // paid straight into the wallet, so that nothing is lost.
-void PayMoney(int amount) {
-  if (MenuManager* menu = MenuManager::Instance()) {
-    menu->GetCoinAnim({0.0f, 0.0f}, AssetType::Money, amount, true, nullptr);
-  } else {
-    LocalData::HandleMoney(amount);
-  }
-}
-
-// Ships join the fleet at different times (at the start, on an unlock), always as children of the
-// ships' parent and only from then on given orders: each one gets the drift steps in the frame
-// it appears there, well before any collect order can reach its pull-in.
-class FleetDriftLink : public Behaviour<FleetDriftLink> {
- public:
-  std::string TypeName() const override { return "FleetDriftLink"; }
-  void Update() override {
-    const SpaceshipManager* fleet = SpaceshipManager::Instance();
-    const Node* parent = fleet != nullptr ? fleet->spaceshipParent.Get() : nullptr;
-    if (parent == nullptr) return;
-    for (int i = 0; i < parent->GetChildCount(); ++i) {
-      auto* ship = parent->GetChild(i)->GetComponent<SpaceshipController>();
-      if (ship != nullptr && !ship->hooks.stopMove) FillDriftSpaceshipHooks(ship->hooks);
-    }
-  }
-};
-
-DriftHooks MakeDriftHooks() {
-  DriftHooks hooks;
-  hooks.getCoinAnim = PayMoney;
-  return hooks;
-}
-
-void HookDriftObjects() {
-  DriftController::hooks.getCoinAnim = PayMoney;
-  DriftController::hooks.notifyNoviceEndObservers = [] {
-    if (GameManager* game = GameManager::Instance()) game->NotifyNoviceEndObservers();
-  };
-}
-
 void AuthorTemplates(const PrefabLibrary* library, DriftManager& field) {
   field.meteoriteTemplate = Template(library, kMeteoriteTemplate);
   for (const char* name : kWreckageTemplates) {
@@ -135,19 +97,8 @@ void BuildDrift(Scene& scene) {
   auto& field = node.AddComponent<DriftManager>();
   AuthorTemplates(library, field);
   AuthorPage(scene, field);
-  field.hooks = MakeDriftHooks();
-  node.AddComponent<FleetDriftLink>();
-  HookDriftObjects();
   node.SetActive(true);
   BuildRecycleGate(scene);
-
-  if (Node* stationNode = scene.Find("BuildingsManager")) {
-    if (auto* station = stationNode->GetComponent<BuildingsManager>()) {
-      station->hooks.enableWreckage = [] {
-        if (DriftManager* m = DriftManager::Instance()) m->SetIsWreckage(true);
-      };
-    }
-  }
 }
 
 }  // namespace dy

@@ -65,38 +65,6 @@ void AuthorSprites(Scene& scene, const App* app, SpaceshipManager& fleet) {
   }
 }
 
-FleetHooks MakeFleetHooks() {
-  FleetHooks hooks;
-  hooks.openUnlockSpaceshipDetail = [] {
-    if (MenuManager* menu = MenuManager::Instance()) menu->OpenUnlockSpaceshipDetail();
-  };
-  hooks.unlockSpaceshipDetail = []() -> Node* {
-    MenuManager* menu = MenuManager::Instance();
-    return menu != nullptr ? menu->unlockSpaceshipDetail.Get() : nullptr;
-  };
-  return hooks;
-}
-
-// The station's calls into the fleet, looked up when called so that none outlives the fleet.
-void HookStation(BuildingsManager& station) {
-  station.hooks.insertGotoBuild = [](Node& target) {
-    if (SpaceshipManager* fleet = SpaceshipManager::Instance()) fleet->InsertOperationCommand(SpaceshipStatus::GotoBuild, &target);
-  };
-  station.hooks.insertGotoFix = [](Node& target) {
-    if (SpaceshipManager* fleet = SpaceshipManager::Instance()) fleet->InsertOperationCommand(SpaceshipStatus::GotoFix, &target);
-  };
-  station.hooks.createDesignatedSpaceship = [](const std::string& id) -> Node* {
-    SpaceshipManager* fleet = SpaceshipManager::Instance();
-    return fleet != nullptr ? fleet->CreateDesignatedSpaceship(id) : nullptr;
-  };
-  station.hooks.unlockSpaceship = [](Node* ship) {
-    if (SpaceshipManager* fleet = SpaceshipManager::Instance()) fleet->UnlockSpaceship(ship);
-  };
-  station.hooks.setAllSpaceshipSail = [](Node& nextLevel) {
-    if (SpaceshipManager* fleet = SpaceshipManager::Instance()) fleet->SetAllSpaceshipCommand(SpaceshipStatus::Sail, &nextLevel);
-  };
-}
-
 }  // namespace
 
 std::vector<std::string> MainSceneFleetTemplates() {
@@ -121,10 +89,7 @@ void BuildFleet(Scene& scene) {
   if (Node* list = scene.Find(kShipList)) fleet.spaceshipList = list->GetHandle();
   AuthorTemplates(app, fleet);
   AuthorSprites(scene, app, fleet);
-  fleet.hooks = MakeFleetHooks();
   node.SetActive(true);
-
-  if (auto* station = ManagerOf<BuildingsManager>(scene, "BuildingsManager")) HookStation(*station);
 }
 
 }  // namespace dy

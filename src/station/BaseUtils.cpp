@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "station/BuildingsManager.h"
+
 namespace dy {
 namespace {
 
@@ -26,25 +28,25 @@ std::string Term(std::string_view prefix, const std::array<std::string_view, N>&
 
 }  // namespace
 
-void BaseUtils::Bind(BuildData* station, const IconData* icons) {
-  station_ = station;
-  icons_ = icons;
+BuildInfo* BaseUtils::GetBuildDataInfo(std::string_view buildId) {
+  BuildingsManager* station = BuildingsManager::Instance();
+  return GetBuildDataInfo(station != nullptr ? &station->buildData : nullptr, buildId);
 }
 
-BuildInfo* BaseUtils::GetBuildDataInfo(std::string_view buildId) {
-  if (station_ == nullptr || station_->levelBuildData.empty()) return nullptr;
-  for (BuildInfo& info : station_->levelBuildData) {
+BuildInfo* BaseUtils::GetBuildDataInfo(BuildData* station, std::string_view buildId) {
+  if (station == nullptr || station->levelBuildData.empty()) return nullptr;
+  for (BuildInfo& info : station->levelBuildData) {
     if (info.id == buildId) return &info;
   }
-  return &station_->levelBuildData.front();
+  return &station->levelBuildData.front();
 }
 
-std::string BaseUtils::GetBuildIcon(BuildName buildName) {
-  if (icons_ == nullptr || icons_->builds.empty()) return {};
-  for (const BuildIconInfo& entry : icons_->builds) {
+std::string BaseUtils::GetBuildIcon(const IconData* icons, BuildName buildName) {
+  if (icons == nullptr || icons->builds.empty()) return {};
+  for (const BuildIconInfo& entry : icons->builds) {
     if (entry.buildName == buildName) return entry.icon;
   }
-  return icons_->builds.front().icon;
+  return icons->builds.front().icon;
 }
 
 std::string BaseUtils::GetBuildName(BuildName buildName) {

@@ -16,6 +16,8 @@
 #include "station/BuildingsManager.h"
 #include "station/DataAssets.h"
 #include "util/Utils.h"
+#include "core/GamePorts.h"
+#include "station/StationPorts.h"
 
 namespace dy {
 namespace {
@@ -25,11 +27,6 @@ constexpr const char* kEffectPool = "BuildEffect";
 constexpr const char* kGhostName = "CreateTip";
 
 BuildingsManager* Station() { return BuildingsManager::Instance(); }
-
-template <class Hook, class... Args>
-void Call(const Hook& hook, Args&&... args) {
-  if (hook) hook(std::forward<Args>(args)...);
-}
 
 void Remap(NodeHandle& handle, const CloneMap& map) {
   const auto it = map.find(handle.Get());
@@ -128,9 +125,7 @@ void BuildController::IsUnlockNewSpaceship() {
   Node* model = LevelModel(buildInfo->curLevel);
   curUpgradeModel = model != nullptr ? model->GetHandle() : NodeHandle();
   if (!buildInfo->isUnlockSpaceship) return;
-  BuildingsManager* station = Station();
-  if (station == nullptr || !station->hooks.createDesignatedSpaceship) return;
-  Node* ship = station->hooks.createDesignatedSpaceship(buildInfo->unlockSpaceshipId);
+  Node* ship = PortOf<FleetPort>(GetNode()).CreateDesignatedSpaceship(buildInfo->unlockSpaceshipId);
   newSpaceship = ship != nullptr ? ship->GetHandle() : NodeHandle();
   Node* parking = model != nullptr ? model->Find("NewSpaceshipPos") : nullptr;
   if (ship == nullptr || parking == nullptr) return;
@@ -193,16 +188,16 @@ void BuildController::Upgrading() {
   isFollowSpaceship = false;
   auto settled = [this] {
     BuildingsManager* station = Station();
-    if (buildInfo != nullptr && buildInfo->isUnlockSpaceship && station != nullptr) {
-      Call(station->hooks.unlockSpaceship, newSpaceship.Get());
+    if (buildInfo != nullptr && buildInfo->isUnlockSpaceship) {
+      PortOf<FleetPort>(GetNode()).UnlockSpaceship(newSpaceship.Get());
     }
     if (station != nullptr) station->BuildDone();
     isDone = true;
-    if (buildInfo != nullptr && buildInfo->buildName == BuildName::Converter && station != nullptr) {
-      Call(station->hooks.enableWreckage);
+    if (buildInfo != nullptr && buildInfo->buildName == BuildName::Converter) {
+      PortOf<DriftFieldPort>(GetNode()).EnableWreckage();
     }
     AdoptConverter();
-    if (!LocalData::gameInit && station != nullptr) Call(station->hooks.notifyNoviceDriftObservers);
+    if (!LocalData::gameInit) PortOf<GuidancePort>(GetNode()).NotifyNoviceDrift();
     for (int i = 0; i < GetNode().GetChildCount(); ++i) {
       Node* child = GetNode().GetChild(i);
       if (child->GetName() == kGhostName && child->IsActiveSelf()) {
@@ -236,12 +231,11 @@ void BuildController::NeedFix() {
 }
 
 void BuildController::RequestFix() {
-  BuildingsManager* station = Station();
-  if (station != nullptr) Call(station->hooks.getCheckSound);
+  PortOf<SoundPort>(GetNode()).GetCheckSound();
   Node* fix = fixCanvas.Get();
   if (fix == nullptr) return;
   fix->SetActive(false);
-  if (station != nullptr) Call(station->hooks.insertGotoFix, *fix);
+  PortOf<FleetPort>(GetNode()).InsertGotoFix(*fix);
 }
 
 void BuildController::FixDone() {

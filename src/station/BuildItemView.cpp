@@ -9,8 +9,10 @@
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "core/GamePorts.h"
 #include "station/BaseUtils.h"
 #include "station/BuildingsManager.h"
+#include "station/StationPorts.h"
 #include "util/Utils.h"
 
 namespace dy {
@@ -41,14 +43,14 @@ std::string BuildItemView::ShownPriceText(const BuildInfo& info) {
   return price ? Utils::CoinUnit(std::to_string(*price)) : std::string();
 }
 
-std::shared_ptr<const Sprite> BuildItemView::Icon(const App* app, BuildName kind) {
+std::shared_ptr<const Sprite> BuildItemView::Icon(const Node& root, const App* app, BuildName kind) {
   if (app == nullptr || app->ui == nullptr) return nullptr;
-  const std::string name = BaseUtils::GetBuildIcon(kind);
+  const std::string name = BaseUtils::GetBuildIcon(PortOf<IconPort>(root).Icons(), kind);
   return name.empty() ? nullptr : app->ui->GetSprite(name);
 }
 
 void BuildItemView::Fill(Node& root, std::string_view prefix, const BuildInfo& info, const App* app) {
-  if (auto icon = Icon(app, info.buildName)) SetSprite(root, Joined(prefix, "Icon/Image"), std::move(icon));
+  if (auto icon = Icon(root, app, info.buildName)) SetSprite(root, Joined(prefix, "Icon/Image"), std::move(icon));
   SetTerm(root, Joined(prefix, "Name"), BaseUtils::GetBuildName(info.buildName));
   SetTerm(root, Joined(prefix, "Description"), BaseUtils::GetBuildDescribe(info.buildName));
   FillLevel(root, prefix, info);

@@ -23,7 +23,7 @@ struct BuildItemView {
   static std::string ShownPriceText(const BuildInfo& info);
 
   // The sprite of a building kind's icon, from the app's UI sprites; null without either.
-  static std::shared_ptr<const Sprite> Icon(const App* app, BuildName kind);
+  static std::shared_ptr<const Sprite> Icon(const Node& root, const App* app, BuildName kind);
 
   // Icon, name, description, income and price of `info`, under `prefix` ("" for a row, "Item/"
   // for the panel). Elements missing from the template are skipped.

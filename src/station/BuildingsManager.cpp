@@ -21,6 +21,8 @@
 #include "station/DataAssets.h"
 #include "station/UiBuildItem.h"
 #include "util/Utils.h"
+#include "core/GamePorts.h"
+#include "station/StationPorts.h"
 
 namespace dy {
 namespace {
@@ -48,14 +50,11 @@ bool ShownAt(const Node& root, const char* path) {
 
 }  // namespace
 
-BuildingsManager::~BuildingsManager() {
-  if (BaseUtils::GetBoundStation() == &buildData) BaseUtils::BindStation(nullptr);
-}
+BuildingsManager::~BuildingsManager() = default;
 
 void BuildingsManager::Awake() {
   Singleton::Awake();
   if (!IsInstance()) return;
-  BaseUtils::BindStation(&buildData);
   LoadBuildData();
   InitBuildInfo();
   CreateBuildItems();
@@ -66,10 +65,7 @@ void BuildingsManager::Start() {
   if (IsInstance()) SetSpaceStationCenter();
 }
 
-void BuildingsManager::OnDestroy() {
-  if (IsInstance() && BaseUtils::GetBoundStation() == &buildData) BaseUtils::BindStation(nullptr);
-  Singleton::OnDestroy();
-}
+void BuildingsManager::OnDestroy() { Singleton::OnDestroy(); }
 
 int BuildingsManager::ResolvedLevel() const {
   const std::size_t levels = !levelModels.empty() ? levelModels.size() : levelData.size();
@@ -123,7 +119,7 @@ void BuildingsManager::InitBuildInfo() {
   for (int i = 0; i < list->GetChildCount(); ++i) {
     auto* controller = list->GetChild(i)->GetComponent<BuildController>();
     if (controller == nullptr) continue;
-    if (BuildInfo* info = BaseUtils::GetBuildDataInfo(controller->Id())) controller->InitStatus(*info);
+    if (BuildInfo* info = BaseUtils::GetBuildDataInfo(&buildData, controller->Id())) controller->InitStatus(*info);
   }
 }
 
@@ -132,7 +128,7 @@ void BuildingsManager::SetSpaceStationCenter() {
   if (list == nullptr) return;
   spaceStationCenter = Utils::GetCenter(*list);
   spaceStationLength = Utils::GetLength(*list);
-  Node* rig = hooks.mainCameraParent ? hooks.mainCameraParent() : nullptr;
+  Node* rig = PortOf<CameraPort>(GetNode()).MainCameraParent();
   App* app = GetApp();
   if (rig == nullptr || app == nullptr || !app->tweens) return;
   app->tweens->Move(*rig, spaceStationCenter, kCameraGlideSeconds);

@@ -11,7 +11,6 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Node.h"
 #include "station/BuildData.h"
-#include "station/StationHooks.h"
 
 namespace dy {
 
@@ -83,8 +82,6 @@ class BuildingsManager : public Behaviour<BuildingsManager, Singleton<BuildingsM
   Ref<Image> levelProgress;                           // authoring
   Ref<Text> levelProgressText;                        // authoring
 
-  // Calls into the managers above the station; see StationHooks.
-  StationHooks hooks;
 
   // ---- Read-only views for other parts -------------------------------------------------------
   dy::BuildData& BuildData() { return buildData; }

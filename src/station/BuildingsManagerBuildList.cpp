@@ -17,6 +17,8 @@
 #include "station/BuildItemView.h"
 #include "station/BuildingsManager.h"
 #include "station/UiBuildItem.h"
+#include "core/GamePorts.h"
+#include "station/StationPorts.h"
 
 namespace dy {
 namespace {
@@ -54,7 +56,7 @@ void ShowStatus(Node& row, const BuildInfo& info, const std::vector<std::shared_
   if (info.status != BuildStatus::Lock) return;
   const BuildUnlockCondition* condition = NextCondition(info);
   if (condition == nullptr) return;
-  if (auto icon = BuildItemView::Icon(app, condition->buildType)) {
+  if (auto icon = BuildItemView::Icon(row, app, condition->buildType)) {
     BuildItemView::SetSprite(row, "UnlockCondition/Icon", std::move(icon));
   }
   BuildItemView::SetText(row, "UnlockCondition/Level", std::to_string(condition->unlockLevel));
@@ -129,10 +131,10 @@ void BuildingsManager::BuildBtnAddListener(BuildInfo& buildInfo) {
   }
   const int cost = *price;
 
-  if (hooks.getCheckSound) hooks.getCheckSound();
+  PortOf<SoundPort>(GetNode()).GetCheckSound();
   curBuildNum += 1;
   LocalData::HandleMoney(-cost);
-  if (hooks.setMoneyText) hooks.setMoneyText();
+  PortOf<RewardPort>(GetNode()).SetMoneyText();
   buildInfo.curLevel += 1;
 
   if (buildInfo.curLevel >= buildInfo.maxLevel) {
@@ -145,10 +147,10 @@ void BuildingsManager::BuildBtnAddListener(BuildInfo& buildInfo) {
   }
 
   if (BuildController* node = GetCurBuild(buildInfo.id)) {
-    if (hooks.insertGotoBuild) hooks.insertGotoBuild(node->GetNode());
+    PortOf<FleetPort>(GetNode()).InsertGotoBuild(node->GetNode());
     node->RemoveCreateTip();
     if (buildInfo.buildName == BuildName::Converter) {
-      if (hooks.enableWreckage) hooks.enableWreckage();
+      PortOf<DriftFieldPort>(GetNode()).EnableWreckage();
       SetConverter(node->GetNode().FindChild("Level" + std::to_string(buildInfo.curLevel)));
     }
     CreateBuildTip(*node);
@@ -169,7 +171,7 @@ void BuildingsManager::BuildBtnAddListener(BuildInfo& buildInfo) {
   RefreshAllBuildItem();
   SaveBuildData();
   InitGameMultiplier();
-  if (hooks.handleBuildMission) hooks.handleBuildMission(1);
+  PortOf<MissionPort>(GetNode()).HandleMissionData(MissionType::Build, 1);
 }
 
 void BuildingsManager::RefreshBuildStatus(BuildInfo& buildInfo) {
@@ -181,7 +183,7 @@ void BuildingsManager::RefreshBuildStatus(BuildInfo& buildInfo) {
       auto* building = model->GetChild(i)->GetComponent<BuildController>();
       if (building == nullptr || building->Id() != condition.id) continue;
       const BuildInfo* record =
-          building->GetBuildInfo() != nullptr ? building->GetBuildInfo() : BaseUtils::GetBuildDataInfo(building->Id());
+          building->GetBuildInfo() != nullptr ? building->GetBuildInfo() : BaseUtils::GetBuildDataInfo(&buildData, building->Id());
       if (record == nullptr || record->status != BuildStatus::Lock) continue;
       HandleBuildUpgradeStatus(*building);
       break;
@@ -190,7 +192,7 @@ void BuildingsManager::RefreshBuildStatus(BuildInfo& buildInfo) {
 }
 
 void BuildingsManager::HandleBuildUpgradeStatus(BuildController& targetBuild) {
-  BuildInfo* record = BaseUtils::GetBuildDataInfo(targetBuild.Id());
+  BuildInfo* record = BaseUtils::GetBuildDataInfo(&buildData, targetBuild.Id());
   if (record == nullptr) return;
   record->status = Affordability(*record, LocalData::money);
   targetBuild.InitStatus(*record);

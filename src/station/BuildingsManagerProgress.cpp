@@ -10,6 +10,8 @@
 #include "platform/ui/Text.h"
 #include "station/BuildingsManager.h"
 #include "station/UiBuildItem.h"
+#include "station/StationPorts.h"
+#include "core/GamePorts.h"
 
 namespace dy {
 namespace {
@@ -95,7 +97,7 @@ void BuildingsManager::GetSpaceStationIsSail() {
 
 void BuildingsManager::SpaceStationSail() {
   if (Node* marker = nextLevel.Get()) {
-    if (hooks.setAllSpaceshipSail) hooks.setAllSpaceshipSail(*marker);
+    PortOf<FleetPort>(GetNode()).SetAllSpaceshipSail(*marker);
   }
   if (Button* button = sailBtn.Get()) button->GetNode().SetActive(false);
 }

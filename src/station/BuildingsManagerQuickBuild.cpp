@@ -14,6 +14,7 @@
 #include "station/BuildController.h"
 #include "station/BuildItemView.h"
 #include "station/BuildingsManager.h"
+#include "core/GamePorts.h"
 
 namespace dy {
 namespace {
@@ -26,18 +27,18 @@ constexpr float kGhostScale = 0.99f;
 
 // The building's record: the one its controller was given, or the station's lookup by its id for
 // a controller not shown yet.
-BuildInfo* RecordOf(const BuildController& building) {
-  return building.GetBuildInfo() != nullptr ? building.GetBuildInfo() : BaseUtils::GetBuildDataInfo(building.Id());
+BuildInfo* RecordOf(BuildData& station, const BuildController& building) {
+  return building.GetBuildInfo() != nullptr ? building.GetBuildInfo() : BaseUtils::GetBuildDataInfo(&station, building.Id());
 }
 
 }  // namespace
 
 void BuildingsManager::OpenFastBuild(BuildController& targetBuild) {
-  BuildInfo* record = RecordOf(targetBuild);
+  BuildInfo* record = RecordOf(buildData, targetBuild);
   Node* panel = fastBuild.Get();
   if (record == nullptr || panel == nullptr) return;
 
-  if (hooks.getCheck2Sound) hooks.getCheck2Sound();
+  PortOf<SoundPort>(GetNode()).GetCheck2Sound();
   if (!panel->IsActiveSelf()) panel->SetActive(true);
 
   // The guard's timer is a tween of this node toward the scale it already has. A reopening
@@ -70,7 +71,7 @@ void BuildingsManager::OpenFastBuild(BuildController& targetBuild) {
 
 void BuildingsManager::CloseFastBuild() {
   if (isOpenFast) return;
-  if (hooks.getCheckSound) hooks.getCheckSound();
+  PortOf<SoundPort>(GetNode()).GetCheckSound();
   if (Node* panel = fastBuild.Get()) panel->SetActive(false);
 }
 
@@ -86,7 +87,7 @@ void BuildingsManager::RefreshBuildTipNum() {
 }
 
 void BuildingsManager::CreateBuildTip(BuildController& target) {
-  const BuildInfo* record = RecordOf(target);
+  const BuildInfo* record = RecordOf(buildData, target);
   Node& building = target.GetNode();
   Scene* scene = building.GetScene();
   if (record == nullptr || scene == nullptr) return;

@@ -5,6 +5,7 @@
 namespace dy {
 
 class Node;
+struct IconData;
 
 // What the station asks of the areas above it (the fleet, the drift field, the camera); bound by
 // the main scene's composition (see core/GamePorts.h for the ports every area shares). Each
@@ -40,6 +41,13 @@ class CameraPort {
   virtual ~CameraPort() = default;
   // The rig's root, which follows the station's centre; null when there is none.
   virtual Node* MainCameraParent() { return nullptr; }
+};
+
+// The icon table the camera manager loads.
+class IconPort {
+ public:
+  virtual ~IconPort() = default;
+  virtual const IconData* Icons() { return nullptr; }
 };
 
 }  // namespace dy

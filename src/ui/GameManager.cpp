@@ -21,17 +21,11 @@ void GameManager::Awake() {
   LocalData::SetGameTimeScale(1);
   // Pooled objects of the previous scene went with it.
   ObjectPool::Instance().ClearPools();
-  BaseUtils::BindIcons(&iconData);
 }
 
-GameManager::~GameManager() {
-  if (BaseUtils::GetBoundIcons() == &iconData) BaseUtils::BindIcons(nullptr);
-}
+GameManager::~GameManager() = default;
 
-void GameManager::OnDestroy() {
-  if (IsInstance() && BaseUtils::GetBoundIcons() == &iconData) BaseUtils::BindIcons(nullptr);
-  Singleton::OnDestroy();
-}
+void GameManager::OnDestroy() { Singleton::OnDestroy(); }
 
 void GameManager::OnCloned(const CloneMap& map) {
   mainCameraParent = RemapHandle(mainCameraParent, map);

@@ -14,6 +14,8 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTweens.h"
+#include "core/GamePorts.h"
+#include "station/BuildingsManager.h"
 
 namespace dy {
 namespace {
@@ -102,13 +104,15 @@ void MenuManager::OpenPage(NodeHandle MenuManager::*page, Sequence MenuManager::
     return;
   }
   if (!(this->*anim).IsActive()) BuildPageAnim(*slot, *node);
-  if (page == &MenuManager::buildingPage) PlayHook(hooks.refreshBuildIntegrity);
-  PlayHook(hooks.getCheckSound);
+  if (page == &MenuManager::buildingPage) {
+    if (BuildingsManager* station = BuildingsManager::Instance()) station->RefreshBuildIntegrity();
+  }
+  PortOf<SoundPort>(GetNode()).GetCheckSound();
   (this->*anim).PlayForward();
 }
 
 void MenuManager::ClosePage(NodeHandle MenuManager::*page, Sequence MenuManager::*anim) {
-  PlayHook(hooks.getCheckSound);
+  PortOf<SoundPort>(GetNode()).GetCheckSound();
   Node* node = (this->*page).Get();
   if (node == nullptr) return;
   const bool list = page == &MenuManager::buildingPage || page == &MenuManager::spaceshipPage;
@@ -228,7 +232,7 @@ void MenuManager::CheckBtnAnim(Node& btn) {
 }
 
 void MenuManager::RefreshListBottomHeight() {
-  if (!hooks.bannerIsLoaded || !hooks.bannerIsLoaded()) return;
+  if (!PortOf<AdPort>(GetNode()).BannerIsLoaded()) return;
   if (RectTransform* bar = bottomBtn.Get()) bar->SetAnchoredPosition(kBannerBottomBtnPosition);
   if (RectTransform* panel = fastBuild.Get()) panel->SetAnchoredPosition(kBannerFastBuildPosition);
 }

@@ -11,7 +11,6 @@
 #include "platform/scene/Node.h"
 #include "platform/tween/Tween.h"
 #include "core/AssetType.h"
-#include "ui/MenuHooks.h"
 
 namespace dy {
 
@@ -64,7 +63,6 @@ class MenuManager : public Behaviour<MenuManager, Singleton<MenuManager>> {
   NodeHandle randomEvents;
 
   bool isDoubleReward = false;
-  MenuHooks hooks;
 
   // ---- Lifecycle -------------------------------------------------------------------------------
   // Registers the singleton, then SetMoneyText.
@@ -141,9 +139,6 @@ class MenuManager : public Behaviour<MenuManager, Singleton<MenuManager>> {
   void OnEventDetailOpened();
   void OnEventDetailClosed();
   void ShowDeveloperButtons(bool show);
-  void PlayHook(const std::function<void()>& hook) const {
-    if (hook) hook();
-  }
 
   struct PressAnim {
     NodeHandle button;

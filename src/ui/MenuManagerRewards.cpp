@@ -12,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "ui/MenuManager.h"
 #include "util/Utils.h"
+#include "core/GamePorts.h"
 
 namespace dy {
 namespace {
@@ -103,7 +104,7 @@ void MenuManager::CoinMoveAnim(glm::vec2 showPos, AssetType type, int addNum, No
   } else {
     LocalData::HandleDiamond(PaidAmount(addNum));
   }
-  PlayHook(hooks.getLotRewardSound);
+  PortOf<SoundPort>(GetNode()).GetLotRewardSound();
   Node* under = parent != nullptr ? parent : moneyAnimParent.Get();
   const Node* model = At(assetIcons, kind.index);
   if (under == nullptr || model == nullptr) {
@@ -141,7 +142,7 @@ void MenuManager::CoinMoveAnim(glm::vec2 showPos, AssetType type, int addNum, No
               arrived->SetDiamondText();
             }
             ObjectPool::Instance().UnSpawn(handle.Get());
-            if (i % 2 == 0 && money && arrived != nullptr) arrived->PlayHook(arrived->hooks.playMoneySound);
+            if (i % 2 == 0 && money && arrived != nullptr) PortOf<SoundPort>(arrived->GetNode()).PlayMoneySound();
           });
     });
   }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "drift/DriftObjectFixture.h"
-#include "fleet/SpaceshipHooks.h"
 
 namespace dy::testing {
 namespace {
@@ -24,9 +23,7 @@ class Converter : public DriftWorld {
 
   void Click() { converter->GetCanvas()->Find("Btn")->GetComponent<Button>()->onClick.Invoke(); }
   void PickUp() {
-    SpaceshipHooks hooks;
-    FillDriftSpaceshipHooks(hooks);
-    hooks.resetParentConverter(*converter->GetResource());
+    DriftObjects().ResetParentConverter(*converter->GetResource());
   }
 
   ConverterController* converter = nullptr;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "drift/DriftObjectFixture.h"
-#include "fleet/SpaceshipHooks.h"
 
 namespace dy::testing {
 namespace {
@@ -245,7 +244,7 @@ TEST_F(DriftObject, WreckageBoundForTheConverterPassesTheRecyclePoint) {
   MakeRecyclePoint();
   for (const bool converter : {true, false}) {
     SCOPED_TRACE(converter);
-    DriftController::hooks.converterStands = [converter] { return converter; };
+    converterStands = converter;
     Node& piece = SpawnDrift(DriftType::Wreckage, kFarAway);
     Drift(piece).BeCollected();
     Run(kFrame);
@@ -261,7 +260,7 @@ TEST_F(DriftObject, WreckageBoundForTheConverterPassesTheRecyclePoint) {
 }
 
 TEST_F(DriftObject, WithoutTheCoinAnimationTheMoneyIsPaidAtOnce) {
-  DriftController::hooks.getCoinAnim = {};
+  payAtOnce = true;
   MakeRecyclePoint();
   LocalData::multiplier = 1.37f;
   const int before = LocalData::money;
@@ -337,27 +336,26 @@ TEST_F(DriftObject, OnlyWreckageIsSwallowedByTheConverter) {
   EXPECT_EQ(MissionsOf(MissionType::Drift), 0);
 }
 
-// ---- The ship's hooks --------------------------------------------------------------------------
+// ---- What a collecting ship does to the object ---------------------------------------------------
 
-TEST_F(DriftObject, TheShipHooksReachTheObjectAndLeaveOtherNodesAlone) {
-  SpaceshipHooks hooks;
-  FillDriftSpaceshipHooks(hooks);
+TEST_F(DriftObject, TheShipStepsReachTheObjectAndLeaveOtherNodesAlone) {
+  DriftObjects ship;
   Node& node = SpawnDrift(DriftType::Meteorite);
   Run(kFrame);
   Flash(node).StartObjectFlash();
-  hooks.stopMove(node);
-  hooks.stopObjectFlash(node);
+  ship.StopMove(node);
+  ship.StopObjectFlash(node);
   EXPECT_FALSE(Drift(node).IsMove());
   EXPECT_FALSE(Flash(node).IsFlash());
   node.GetComponent<Rigidbody>()->isKinematic = true;
-  hooks.recycle(node);
+  ship.Recycle(node);
   EXPECT_FALSE(node.GetComponent<Rigidbody>()->isKinematic);
 
   Node& plain = SceneRef().CreateNode("Plain");
-  hooks.stopMove(plain);
-  hooks.stopObjectFlash(plain);
-  hooks.recycle(plain);
-  hooks.resetParentConverter(plain);
+  ship.StopMove(plain);
+  ship.StopObjectFlash(plain);
+  ship.Recycle(plain);
+  ship.ResetParentConverter(plain);
   EXPECT_EQ(plain.GetParent(), nullptr);
 }
 

@@ -90,10 +90,11 @@ class DriftWorld : public FleetWorld {
     m.materialTankPage = page->GetHandle();
     m.materialTankRewardText = rewardText;
     m.materialTankRewardBtn = rewardBtn;
-    m.hooks.getCheckSound = [this] { ++checkSoundsPlayed; };
-    m.hooks.getDriftSound = [this] { ++driftSounds; };
-    m.hooks.getCoinAnim = [this](int amount) { coinAnims.push_back(amount); };
-    m.hooks.handleMissionData = [this](MissionType type, int num) { missions.push_back({type, num}); };
+    ports.getCheckSound = [this] { ++checkSounds_; };
+    ports.getDriftSound = [this] { ++driftSounds_; };
+    ports.getCoinAnim = [this](int amount) { coinAnims.push_back(amount); };
+    ports.handleMissionData = [this](MissionType type, int num) { missions.push_back({type, num}); };
+    SceneRef().GetPorts().Bind<DriftSpawnerPort>(spawnerPort);
     field = &m;
     node.SetActive(true);
     app.Tick(kFrame);
@@ -176,10 +177,13 @@ class DriftWorld : public FleetWorld {
   Button* rewardBtn = nullptr;
   Button* noThanksBtn = nullptr;
   CanvasGroup* noThanksGroup = nullptr;
-  int checkSoundsPlayed = 0;
-  int driftSounds = 0;
+  DriftManagerSpawner spawnerPort;
   std::vector<int> coinAnims;
   std::vector<std::pair<MissionType, int>> missions;
+  int checkSounds_ = 0;
+  int driftSounds_ = 0;
+  int CheckSoundsPlayed() const { return checkSounds_; }
+  int DriftSounds() const { return driftSounds_; }
 };
 
 }  // namespace dy::testing

@@ -51,7 +51,7 @@ TEST_F(DriftManagerPageTest, ClosingEarlyCancelsTheFadeAndLeavesNoThanksHidden) 
   m.OpenMaterialTankPage();
   RunFor(0.5f + kFrame + 1.95f);
   EXPECT_TRUE(NoThanksClickable());
-  EXPECT_EQ(checkSoundsPlayed, 3);
+  EXPECT_EQ(CheckSoundsPlayed(), 3);
 }
 
 // Only a rewarded ad watched for the tank pays it: 105 through the reward animation, one
@@ -79,14 +79,17 @@ TEST_F(DriftManagerPageTest, TheRewardButtonWithAndWithoutTheAdFacade) {
   EXPECT_EQ(coinAnims, std::vector<int>{105});
 
   std::vector<int> asked;
-  m.hooks.showRewardedAd = [&](int adType) { asked.push_back(adType); };
+  ports.showRewardedAd = [&](int adType) {
+    asked.push_back(adType);
+    return true;
+  };
   m.OpenMaterialTankPage();
   RunFor(0.6f);
   rewardBtn->OnClick();
   EXPECT_EQ(asked, std::vector<int>{DriftManager::kDriftAdType});
   EXPECT_EQ(coinAnims.size(), 1u) << "nothing until the ad is watched";
   // Without the reward animation the money is paid straight into the wallet.
-  m.hooks.getCoinAnim = nullptr;
+  ports.getCoinAnim = nullptr;
   const int before = LocalData::money;
   m.RewardAdFinish(DriftManager::kDriftAdType);
   EXPECT_EQ(LocalData::money, before + 105);
@@ -106,7 +109,7 @@ TEST_F(DriftManagerPageTest, RefreshAdBtn) {
   };
   for (const Case& c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true}, Case{true, true, true}}) {
     SCOPED_TRACE(::testing::Message() << c.isLoaded << c.isNotAd);
-    m.hooks.isNotAd = [&] { return c.isNotAd; };
+    ports.isNotAd = [&] { return c.isNotAd; };
     m.RefreshAdBtn(c.isLoaded);
     EXPECT_EQ(rewardBtn->interactable, c.usable);
     EXPECT_EQ(rewardBtn->GetNode().FindChild("AdLoad")->IsActiveSelf(), !c.usable);

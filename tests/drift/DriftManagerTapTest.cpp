@@ -39,7 +39,7 @@ TEST_F(DriftManagerTapTest, ATappedPieceIsSentForOnceAndCannotBeTappedAgain) {
     EXPECT_EQ(SpaceshipManager::Instance()->HeldOrderCount(), ordersBefore + 1);
     ObjectPool::Instance().UnSpawn(&piece);
   }
-  EXPECT_EQ(driftSounds, 2);
+  EXPECT_EQ(DriftSounds(), 2);
 }
 
 // The order reaches the least busy ship as a collect order about the piece.
@@ -138,7 +138,7 @@ TEST_P(DriftManagerTankTest, ATappedTankLeavesAtOnceAndOpensThePageWithItsReward
   EXPECT_EQ(m.materialTankNum, 0) << "its place is free at once";
   EXPECT_EQ(m.materialTankRewardNum, c.reward);
   EXPECT_EQ(rewardText->GetText(), c.label);
-  EXPECT_EQ(checkSoundsPlayed, 1);
+  EXPECT_EQ(CheckSoundsPlayed(), 1);
   RunFor(0.6f);
   EXPECT_TRUE(page->GetComponent<dy::Canvas>()->IsEnabled());
   EXPECT_EQ(LocalData::driftCount, 0) << "a tank is no drift collection";

@@ -2,7 +2,7 @@
 
 // A small drift field: an app with tweens and physics, a spawner node, drift templates made in
 // code the way the template files make them (tag, tap layer, body, trigger, a "Model" with
-// meshes), the recycle point at the origin and a converter; the drift objects' hooks recorded.
+// meshes), the recycle point at the origin and a converter; what the drift objects ask of their ports recorded.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/GamePorts.h"
 #include "core/LocalData.h"
 #include "drift/ConverterController.h"
 #include "drift/DriftController.h"
@@ -47,21 +48,18 @@ class DriftWorld : public ::testing::Test {
     ObjectPool::Instance().ClearPools();
     ObjectPool::Instance().Bind(&app.scenes);
     spawner = &SceneRef().CreateNode("DriftManager");
-    DriftController::hooks = DriftObjectHooks{};
-    DriftController::hooks.lowerLiveCount = [this](DriftType type) { lowered.push_back(type); };
-    DriftController::hooks.getCoinAnim = [this](int amount) { coins.push_back(amount); };
-    DriftController::hooks.handleMissionData = [this](MissionType type, int num) {
-      missions.emplace_back(type, num);
-    };
-    DriftController::hooks.notifyNoviceEndObservers = [this] { ++noviceEnds; };
-    DriftController::hooks.spawnerNode = [this] { return spawner; };
-    ConverterController::getCheckSound = [this] { ++checkSounds; };
+    Ports& ports = SceneRef().GetPorts();
+    ports.Bind<DriftSpawnerPort>(spawnerPort);
+    ports.Bind<RewardPort>(rewardPort);
+    ports.Bind<MissionPort>(missionPort);
+    ports.Bind<GuidancePort>(guidancePort);
+    ports.Bind<SoundPort>(soundPort);
+    ports.Bind<DriftObjectPort>(driftObjects);
   }
   ~DriftWorld() override {
+    SceneRef().GetPorts().Clear();
     ObjectPool::Instance().ClearPools();
     ObjectPool::Instance().Bind(nullptr);
-    DriftController::hooks = DriftObjectHooks{};
-    ConverterController::getCheckSound = {};
     LocalData::Bind(nullptr, nullptr);
     LocalData::Reset();
     Log::SetQuiet(false);
@@ -163,14 +161,58 @@ class DriftWorld : public ::testing::Test {
     return total;
   }
 
+  // The ports record into the fields below.
+  struct Spawner : DriftSpawnerPort {
+    explicit Spawner(DriftWorld& w) : world(w) {}
+    void LowerLiveCount(DriftType type) override { world.lowered.push_back(type); }
+    Node* SpawnerNode() override { return world.spawner; }
+    bool ConverterStands() override { return world.converterStands; }
+    DriftWorld& world;
+  };
+  struct Rewards : RewardPort {
+    explicit Rewards(DriftWorld& w) : world(w) {}
+    void GetCoinAnim(int amount) override {
+      if (world.payAtOnce) {
+        RewardPort::GetCoinAnim(amount);
+      } else {
+        world.coins.push_back(amount);
+      }
+    }
+    DriftWorld& world;
+  };
+  struct Missions : MissionPort {
+    explicit Missions(DriftWorld& w) : world(w) {}
+    void HandleMissionData(MissionType type, int num) override { world.missions.emplace_back(type, num); }
+    DriftWorld& world;
+  };
+  struct Guidance : GuidancePort {
+    explicit Guidance(DriftWorld& w) : world(w) {}
+    void NotifyNoviceEnd() override { ++world.noviceEnds; }
+    DriftWorld& world;
+  };
+  struct Sounds : SoundPort {
+    explicit Sounds(DriftWorld& w) : world(w) {}
+    void GetCheckSound() override { ++world.checkSounds; }
+    DriftWorld& world;
+  };
+
   App app;
   Node* spawner = nullptr;
+  bool converterStands = false;
+  // Rewards are paid into the wallet instead of recorded.
+  bool payAtOnce = false;
   std::unique_ptr<Node> templates[4];
   std::vector<DriftType> lowered;
   std::vector<int> coins;
   std::vector<std::pair<MissionType, int>> missions;
   int noviceEnds = 0;
   int checkSounds = 0;
+  Spawner spawnerPort{*this};
+  Rewards rewardPort{*this};
+  Missions missionPort{*this};
+  Guidance guidancePort{*this};
+  Sounds soundPort{*this};
+  DriftObjects driftObjects;
 };
 
 }  // namespace dy::testing

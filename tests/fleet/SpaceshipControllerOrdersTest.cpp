@@ -17,8 +17,8 @@ class SpaceshipOrders : public SpaceshipWorld {
     AddStandardLevels();
     Create();
     SpaceshipController& ship = MakeShip({0, 0, -15});
-    manager->hooks.insertGotoBuild = [&ship](Node& n) { Order(ship, S::GotoBuild, &n); };
-    manager->hooks.insertGotoFix = [&ship](Node& n) { Order(ship, S::GotoFix, &n); };
+    ports.insertGotoBuild = [&ship](Node& n) { Order(ship, S::GotoBuild, &n); };
+    ports.insertGotoFix = [&ship](Node& n) { Order(ship, S::GotoFix, &n); };
     return ship;
   }
 
@@ -93,7 +93,8 @@ TEST_F(SpaceshipOrders, ARepairDescendsHoversClimbsAndCreditsTheMissionBeforeThe
   Node* fix = c.GetNode().FindChild("Fix");
   std::vector<bool> needFixAtCredit;
   std::vector<float> heightAtCredit;
-  ship.hooks.handleFixBuildMission = [&](int n) {
+  ports.handleMissionData = [&](MissionType type, int n) {
+    EXPECT_EQ(type, MissionType::FixBuild);
     EXPECT_EQ(n, 1);
     needFixAtCredit.push_back(c.GetBuildInfo()->isNeedFix);
     heightAtCredit.push_back(ship.GetNode().GetPosition().y);
@@ -144,7 +145,7 @@ TEST_F(SpaceshipOrders, ShipSoundsPlayOnlyWithSoundOnButTheRepairSilencesTheShip
   auto* source = ship.GetNode().GetComponent<AudioSource>();
   for (const Case& k : cases) {
     SCOPED_TRACE(k.soundOn);
-    ship.hooks.getSoundAudio = [&] { return k.soundOn; };
+    ports.getSoundAudio = [&] { return k.soundOn; };
     const int before = Plays(ClipNames::kBuildFix.data());
     // Something already sounding on the ship, which the switch replaces and the repair stops.
     source->SetClip(app.audio->GetClip(ClipNames::kInhale));
@@ -183,13 +184,13 @@ TEST_F(SpaceshipOrders, ACarriedObjectGoesWhereItsKindPaysOut) {
     SpaceshipController& ship = MakeShip({15, 0, 15});
     std::vector<std::string> calls;
     int resets = 0;
-    ship.hooks.stopMove = [&](Node&) { calls.push_back("stopMove"); };
-    ship.hooks.stopObjectFlash = [&](Node&) { calls.push_back("stopObjectFlash"); };
-    ship.hooks.recycle = [&](Node& n) {
+    ports.stopMove = [&](Node&) { calls.push_back("stopMove"); };
+    ports.stopObjectFlash = [&](Node&) { calls.push_back("stopObjectFlash"); };
+    ports.recycle = [&](Node& n) {
       calls.push_back("recycle");
       n.SetParent(nullptr, true);
     };
-    ship.hooks.resetParentConverter = [&](Node&) {
+    ports.resetParentConverter = [&](Node&) {
       ++resets;
       EXPECT_EQ(ship.status, S::Back);
     };
@@ -237,9 +238,9 @@ TEST_F(SpaceshipOrders, ADropOffShowsAnInterstitialOnlyFromTheTenthDriftObjectAn
     LocalData::driftCount = c.driftCount;
     SpaceshipController& ship = MakeShip({5, 0, 5});
     int shown = 0;
-    ship.hooks.checkInterstitialAd = [&] { return c.allowed; };
-    ship.hooks.interstitialAdIsLoad = [&] { return c.loaded; };
-    ship.hooks.showInterstitialAd = [&] {
+    ports.checkInterstitialAd = [&] { return c.allowed; };
+    ports.interstitialAdIsLoad = [&] { return c.loaded; };
+    ports.showInterstitialAd = [&] {
       ++shown;
       EXPECT_EQ(ship.status, S::Standby);
     };

@@ -40,15 +40,14 @@ class ShipTemplates : public SpaceshipWorld {
   PrefabLibrary library;
 };
 
-TEST_F(ShipTemplates, ACopyOfATemplateFindsItsAgentSoundAndDisplayAndTakesTheTemplatesHooksButNoOrders) {
+TEST_F(ShipTemplates, ACopyOfATemplateFindsItsAgentSoundAndDisplayButTakesNoOrders) {
   Write("Hovership", ShipJson(R"({"type": "SpaceshipController"})"));
   ASSERT_EQ(library.Load(dir.Path()), 1);
   const Node* templ = library.Get("Hovership");
   ASSERT_NE(templ, nullptr);
   auto* source = const_cast<Node*>(templ)->GetComponent<SpaceshipController>();
   ASSERT_NE(source, nullptr);
-  int left = 0;
-  source->hooks.isEnterNextLevel = [&] { ++left; };
+  BareFleet();
 
   Node& copy = SceneRef().Instantiate(*templ, &ShipParent());
   auto* ship = copy.GetComponent<SpaceshipController>();
@@ -66,7 +65,7 @@ TEST_F(ShipTemplates, ACopyOfATemplateFindsItsAgentSoundAndDisplayAndTakesTheTem
   EXPECT_TRUE(CanvasShown(*ship));
   EXPECT_TRUE(EffectOn(*ship, "Smoke"));
   EXPECT_FALSE(templ->FindChild("Canvas")->IsActiveSelf());
-  ASSERT_TRUE(RunUntil([&] { return left == 1; }, 5.0f));
+  ASSERT_TRUE(RunUntil([&] { return ShipsLeft() == 1; }, 5.0f));
 }
 
 TEST_F(ShipTemplates, TheControllerTakesNoFields) {

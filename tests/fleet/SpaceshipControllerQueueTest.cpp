@@ -136,12 +136,10 @@ TEST_F(SpaceshipQueue, TheFleetsOwnIconsAreUsedByIndexWhenItSuppliesThem) {
   SpriteRegistry sprites;
   const char* names[] = {"A0", "A1", "A2", "A3", "A4"};
   for (const char* name : names) sprites.Add(Sprite{name, nullptr});
+  std::vector<std::shared_ptr<const Sprite>> icons;
+  for (const char* name : names) icons.push_back(sprites.Find(name));
+  BareFleet(icons);
   SpaceshipController& ship = MakeShip();
-  std::vector<int> asked;
-  ship.hooks.statusIcon = [&](int index) {
-    asked.push_back(index);
-    return sprites.Find(names[index]);
-  };
   Node& wreck = Target("W", "Wreckage");
   Node& fix = Target("F");
   ship.SetSpaceshipStatus(&wreck, S::GotoCollection);
@@ -150,7 +148,6 @@ TEST_F(SpaceshipQueue, TheFleetsOwnIconsAreUsedByIndexWhenItSuppliesThem) {
   EXPECT_EQ(IconName(ship), "A1");
   ship.SetSpaceshipStatus(&fix, S::Sail);
   EXPECT_EQ(IconName(ship), "A3");
-  EXPECT_EQ(asked, (std::vector<int>{4, 1, 3}));
 }
 
 TEST_F(SpaceshipQueue, AnIdleShipKeepsPickingFreshPatrolPointsAroundTheStation) {
@@ -174,9 +171,9 @@ TEST_F(SpaceshipQueue, AnIdleShipKeepsPickingFreshPatrolPointsAroundTheStation) 
 TEST_F(SpaceshipQueue, ASailingShipShrinksAwayCallsTheFleetOnceAndKeepsItsOrderAndWhatWaitsBehind) {
   AddStandardLevels();
   Create();
+  BareFleet();
   SpaceshipController& ship = MakeShip();
-  int left = 0;
-  ship.hooks.isEnterNextLevel = [&] { ++left; };
+  const auto left = [this] { return ShipsLeft(); };
   Node& next = Target("NextLevel", "Untagged", {0, 0, 25});
   Node& rock = Target("Rock", "Meteorite", {-20, 0, 0});
   Order(ship, S::Sail, &next);
@@ -184,14 +181,14 @@ TEST_F(SpaceshipQueue, ASailingShipShrinksAwayCallsTheFleetOnceAndKeepsItsOrderA
 
   ASSERT_TRUE(RunUntil([&] { return ship.status == S::Patrol; }));
   EXPECT_NEAR(ship.GetNode().GetPosition().z, 25.0f, 1.0f);
-  EXPECT_EQ(left, 0);
+  EXPECT_EQ(left(), 0);
   RunFor(0.4f);
-  EXPECT_EQ(left, 0);
+  EXPECT_EQ(left(), 0);
   RunFor(0.15f);
-  EXPECT_EQ(left, 1);
+  EXPECT_EQ(left(), 1);
   EXPECT_NEAR(ship.GetNode().GetLocalScale().x, 0.0f, 1e-5f);
   RunFor(5.0f);
-  EXPECT_EQ(left, 1);
+  EXPECT_EQ(left(), 1);
   EXPECT_EQ(QueuedStatuses(ship), (std::vector<S>{S::Sail, S::GotoCollection}));
   EXPECT_EQ(ship.status, S::Patrol);
   EXPECT_EQ(rock.GetParent(), nullptr);

@@ -11,6 +11,7 @@
 
 #include "fleet/SpaceshipCommand.h"
 #include "fleet/SpaceshipController.h"
+#include "fleet/SpaceshipManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipSynth.h"
@@ -100,7 +101,24 @@ class SpaceshipWorld : public StationWorld {
   }
   int Plays(const char* clip) const { return app.audio->CountPlays(clip); }
 
+  // A bare fleet manager with an empty catalogue, so that it makes no ships of its own, whose
+  // count of ships still to leave shows each ship that has shrunk away; `statusIcons` are its
+  // status icons.
+  SpaceshipManager& BareFleet(std::vector<std::shared_ptr<const Sprite>> statusIcons = {}) {
+    Node& node = SceneRef().CreateNode("SpaceshipManager");
+    node.SetActive(false);
+    auto& fleet = node.AddComponent<SpaceshipManager>();
+    fleet.spaceshipStatusIcons = std::move(statusIcons);
+    fleet.curEnterNextLevelNum = kShipsToLeave;
+    node.SetActive(true);
+    bareFleet = &fleet;
+    return fleet;
+  }
+  int ShipsLeft() const { return bareFleet != nullptr ? kShipsToLeave - bareFleet->curEnterNextLevelNum : 0; }
+
+  static constexpr int kShipsToLeave = 100;
   Node* shipParent = nullptr;
+  SpaceshipManager* bareFleet = nullptr;
 };
 
 }  // namespace dy::testing

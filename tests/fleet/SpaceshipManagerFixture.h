@@ -80,7 +80,7 @@ class FleetWorld : public SpaceshipWorld {
     fleet.spaceshipParent = ShipParent().GetHandle();
     fleet.spaceshipList = list.GetHandle();
     fleet.spaceshipItemTemplate = rowTemplate.get();
-    fleet.hooks.openUnlockSpaceshipDetail = [this] { ++unlockPagesOpened; };
+    ports.openUnlockSpaceshipDetail = [this] { ++unlockPagesOpened; };
     node.SetActive(true);
     app.Tick(kFrame);
     return fleet;

@@ -24,9 +24,7 @@ class BaseUtilsTest : public ::testing::Test {
                      {"ring", "Icon_Ring", BuildName::Ring},
                      {"ring2", "Icon_Ring_Other", BuildName::Ring},
                      {"converter", "Icon_Converter", BuildName::Converter}};
-    BaseUtils::Bind(&station_, &icons_);
   }
-  void TearDown() override { BaseUtils::Bind(nullptr, nullptr); }
 
   BuildData station_;
   IconData icons_;
@@ -43,12 +41,12 @@ TEST_F(BaseUtilsTest, ABuildingIsFoundByItsExactIdElseTheLevelsFirstBuilding) {
       {"Ring_1 ", 0}, {"Ring", 0}, {"", 0}, {"Satellite_9", 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(BaseUtils::GetBuildDataInfo(c.id), &station_.levelBuildData[c.expected]) << "id \"" << c.id << "\"";
+    EXPECT_EQ(BaseUtils::GetBuildDataInfo(&station_, c.id), &station_.levelBuildData[c.expected]) << "id \"" << c.id << "\"";
   }
 }
 
 TEST_F(BaseUtilsTest, TheRecordFoundIsTheStationsOwnObject) {
-  BaseUtils::GetBuildDataInfo("Ring_2")->status = BuildStatus::Done;
+  BaseUtils::GetBuildDataInfo(&station_, "Ring_2")->status = BuildStatus::Done;
   EXPECT_EQ(station_.levelBuildData[2].status, BuildStatus::Done);
 }
 
@@ -62,30 +60,18 @@ TEST_F(BaseUtilsTest, AKindsIconIsItsFirstEntryElseTheFirstIconOfAll) {
       {BuildName::LaserTurret, "Icon_RoundBox"},  // none of that kind
       {static_cast<BuildName>(42), "Icon_RoundBox"},
   };
-  for (const Case& c : cases) EXPECT_EQ(BaseUtils::GetBuildIcon(c.kind), c.icon) << static_cast<int>(c.kind);
+  for (const Case& c : cases) EXPECT_EQ(BaseUtils::GetBuildIcon(&icons_, c.kind), c.icon) << static_cast<int>(c.kind);
 }
 
 TEST_F(BaseUtilsTest, LookupsWithNothingToSearchFindNothing) {
-  BaseUtils::Bind(nullptr, nullptr);
-  EXPECT_EQ(BaseUtils::GetBuildDataInfo("RoundBox_1"), nullptr);
-  EXPECT_EQ(BaseUtils::GetBuildIcon(BuildName::RoundBox), "");
+  EXPECT_EQ(BaseUtils::GetBuildDataInfo(nullptr, "RoundBox_1"), nullptr);
+  EXPECT_EQ(BaseUtils::GetBuildIcon(nullptr, BuildName::RoundBox), "");
+  EXPECT_EQ(BaseUtils::GetBuildDataInfo("RoundBox_1"), nullptr) << "no station manager";
 
   BuildData empty;
   IconData noIcons;
-  BaseUtils::Bind(&empty, &noIcons);
-  EXPECT_EQ(BaseUtils::GetBuildDataInfo("RoundBox_1"), nullptr);
-  EXPECT_EQ(BaseUtils::GetBuildIcon(BuildName::RoundBox), "");
-}
-
-TEST_F(BaseUtilsTest, TheStationAndTheIconsAreBoundByTheirOwnOwners) {
-  BaseUtils::BindIcons(nullptr);
-  EXPECT_EQ(BaseUtils::GetBoundStation(), &station_);
-  EXPECT_EQ(BaseUtils::GetBuildDataInfo("Ring_2"), &station_.levelBuildData[2]);
-  BaseUtils::BindStation(nullptr);
-  BaseUtils::BindIcons(&icons_);
-  EXPECT_EQ(BaseUtils::GetBoundIcons(), &icons_);
-  EXPECT_EQ(BaseUtils::GetBuildIcon(BuildName::Converter), "Icon_Converter");
-  EXPECT_EQ(BaseUtils::GetBuildDataInfo("Ring_2"), nullptr);
+  EXPECT_EQ(BaseUtils::GetBuildDataInfo(&empty, "RoundBox_1"), nullptr);
+  EXPECT_EQ(BaseUtils::GetBuildIcon(&noIcons, BuildName::RoundBox), "");
 }
 
 TEST(BaseUtilsTerms, EveryBuildingKindHasItsNameAndDescriptionTerm) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "station/StationTemplates.h"
+#include "support/TestPorts.h"
 #include "core/LocalData.h"
 #include "core/SaveTable.h"
 #include "core/ObjectPool.h"
@@ -83,7 +84,7 @@ class BuildListFixture : public ::testing::Test {
                     {"connector", "Icon_Connector", BuildName::Connector},
                     {"ring", "Icon_Ring", BuildName::Ring},
                     {"converter", "Icon_Converter", BuildName::Converter}};
-    BaseUtils::BindIcons(&icons);
+    ports.icons = [this] { return &icons; };
 
     library = StationTemplates();
     ASSERT_NE(library->Get("ui/BuildItem"), nullptr);
@@ -103,7 +104,6 @@ class BuildListFixture : public ::testing::Test {
   void TearDown() override {
     app.scenes.Clear();
     ObjectPool::Instance().ClearPools();
-    BaseUtils::Bind(nullptr, nullptr);
     LocalData::SetMoneyListeners(nullptr, nullptr);
     LocalData::Reset();
     Log::SetQuiet(false);
@@ -173,12 +173,15 @@ class BuildListFixture : public ::testing::Test {
     station.createBuildTip = ghostMaterial;
     station.levelProgress = canvasNode.Find("LevelProgress/Bar/Fill")->GetComponent<Image>();
     station.levelProgressText = canvasNode.Find("LevelProgress/Bar/Text")->GetComponent<Text>();
-    station.hooks.getCheckSound = [this] { calls.push_back("check"); };
-    station.hooks.getCheck2Sound = [this] { calls.push_back("check2"); };
-    station.hooks.setMoneyText = [this] { calls.push_back("moneyText " + std::to_string(LocalData::money)); };
-    station.hooks.insertGotoBuild = [this](Node& target) { calls.push_back("gotoBuild " + target.GetName()); };
-    station.hooks.enableWreckage = [this] { calls.push_back("wreckage"); };
-    station.hooks.handleBuildMission = [this](int n) { calls.push_back("buildMission " + std::to_string(n)); };
+    ports.getCheckSound = [this] { calls.push_back("check"); };
+    ports.getCheck2Sound = [this] { calls.push_back("check2"); };
+    ports.setMoneyText = [this] { calls.push_back("moneyText " + std::to_string(LocalData::money)); };
+    ports.insertGotoBuild = [this](Node& target) { calls.push_back("gotoBuild " + target.GetName()); };
+    ports.enableWreckage = [this] { calls.push_back("wreckage"); };
+    ports.handleMissionData = [this](MissionType type, int n) {
+      if (type == MissionType::Build) calls.push_back("buildMission " + std::to_string(n));
+    };
+    ports.BindTo(scene());
     node.SetActive(true);
     return station;
   }
@@ -266,6 +269,7 @@ class BuildListFixture : public ::testing::Test {
   std::vector<std::unique_ptr<Node>> models;
   NodeHandle canvas;
   std::vector<std::string> calls;
+  TestPorts ports;
   int saves = 0;
 };
 

@@ -37,7 +37,7 @@ class ShippedLevel1 : public testing::StationWorld {
     m.buildEffect = testing::StationTemplates()->Get("effects/BuildEffect");
     m.sailBtn = sailButton;
     m.nextLevel = marker->GetHandle();
-    Hook(m.hooks);
+    Hook(ports);
     manager = &m;
     LocalData::levelName = 1;
     node.SetActive(true);

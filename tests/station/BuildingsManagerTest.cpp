@@ -194,13 +194,13 @@ TEST_F(BuildingsManagerLoad, TheBuildingLookupFindsTheFirstNodeWithTheId) {
   EXPECT_EQ(m.GetCurBuild(""), nullptr);
 }
 
-TEST_F(BuildingsManagerLoad, TheManagerUnbindsTheRecordLookupWhenItGoes) {
+TEST_F(BuildingsManagerLoad, TheRecordLookupReadsTheLiveManagerAndNothingOnceItGoes) {
   AddStandardLevels();
   BuildingsManager& m = Create();
-  EXPECT_EQ(BaseUtils::GetBoundStation(), &m.buildData);
+  EXPECT_EQ(BaseUtils::GetBuildDataInfo("A_1"), &m.buildData.levelBuildData.front());
   Destroy(&m.GetNode());
   app.scenes.FlushDestroys();
-  EXPECT_EQ(BaseUtils::GetBoundStation(), nullptr);
+  EXPECT_EQ(BaseUtils::GetBuildDataInfo("A_1"), nullptr);
   EXPECT_EQ(BuildingsManager::Instance(), nullptr);
 }
 

@@ -258,14 +258,12 @@ TEST_P(LevelData, ShipsComeFromSingleLevelBuildings) {
 TEST_P(LevelData, EveryKindInUseHasItsIcon) {
   const std::optional<IconData> icons = Assets().Load<IconData>("IconData");
   ASSERT_TRUE(icons);
-  BaseUtils::BindIcons(&*icons);
   for (const BuildInfo& b : data_.levelBuildData) {
     const bool listed = std::any_of(icons->builds.begin(), icons->builds.end(),
                                     [&](const BuildIconInfo& e) { return e.buildName == b.buildName; });
     EXPECT_TRUE(listed) << b.id;
-    EXPECT_EQ(BaseUtils::GetBuildIcon(b.buildName), "Icon_" + std::string(BuildNameText(b.buildName))) << b.id;
+    EXPECT_EQ(BaseUtils::GetBuildIcon(&*icons, b.buildName), "Icon_" + std::string(BuildNameText(b.buildName))) << b.id;
   }
-  BaseUtils::BindIcons(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelData, ::testing::Range(1, kLevels + 1),
@@ -278,15 +276,13 @@ TEST(LevelDataSet, TheGameHasFiveLevelsInOrder) {
 
 TEST(LevelDataSet, TheFirstPurchaseIsTheRoundBoxTheStartingMoneyCovers) {
   BuildData level1 = Level(1);
-  BaseUtils::BindStation(&level1);
-  BuildInfo* roundBox = BaseUtils::GetBuildDataInfo("RoundBox_1");
+  BuildInfo* roundBox = BaseUtils::GetBuildDataInfo(&level1, "RoundBox_1");
   ASSERT_NE(roundBox, nullptr);
   EXPECT_EQ(roundBox->id, "RoundBox_1");
   EXPECT_EQ(roundBox->buildName, BuildName::RoundBox);
   EXPECT_EQ(roundBox->status, BuildStatus::Upgrade);
   EXPECT_EQ(Affordability(*roundBox, kStartMoney), BuildStatus::Upgrade);
   EXPECT_EQ(FindBuilding(level1, roundBox->unlockCondition[0].id), nullptr) << "waits for nothing";
-  BaseUtils::BindStation(nullptr);
 }
 
 TEST(LevelDataSet, LaterLevelsCostMoreAndRaiseTheMultiplierFurther) {

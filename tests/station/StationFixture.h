@@ -30,6 +30,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "station/BuildController.h"
+#include "support/TestPorts.h"
 #include "station/BuildingsManager.h"
 #include "station/DataAssets.h"
 
@@ -75,8 +76,10 @@ class StationWorld : public ::testing::Test {
     ObjectPool::Instance().Bind(&app.scenes);
     tipTemplate = MakeTip();
     effectTemplate = MakeEffect();
+    ports.BindTo(SceneRef());
   }
   ~StationWorld() override {
+    SceneRef().GetPorts().Clear();
     ObjectPool::Instance().ClearPools();
     ObjectPool::Instance().Bind(nullptr);
     LocalData::Bind(nullptr, nullptr);
@@ -179,13 +182,13 @@ class StationWorld : public ::testing::Test {
       m.buildContent = SceneRef().CreateNode("BuildContent").GetHandle();
       m.buildItemTemplate = rowTemplate.get();
     }
-    Hook(m.hooks);
+    Hook(ports);
     manager = &m;
     node.SetActive(true);
     return m;
   }
 
-  void Hook(StationHooks& hooks) {
+  void Hook(TestPorts& hooks) {
     hooks.mainCameraParent = [this] { return rig; };
     hooks.getCheckSound = [this] { ++checkSounds; };
     hooks.insertGotoBuild = [this](Node& n) { buildOrders.push_back(&n); };
@@ -200,7 +203,7 @@ class StationWorld : public ::testing::Test {
     hooks.unlockSpaceship = [this](Node* ship) { shipsUnlocked.push_back(ship); };
     hooks.setAllSpaceshipSail = [this](Node& target) { sailTargets.push_back(&target); };
     hooks.enableWreckage = [this] { ++wreckageEnabled; };
-    hooks.notifyNoviceDriftObservers = [this] { ++noviceDrift; };
+    hooks.notifyNoviceDrift = [this] { ++noviceDrift; };
   }
 
   BuildController& Building(const std::string& id) {
@@ -233,6 +236,7 @@ class StationWorld : public ::testing::Test {
   std::unique_ptr<Node> effectTemplate;
   std::unique_ptr<Node> rowTemplate;
 
+  TestPorts ports;
   BuildingsManager* manager = nullptr;
   Node* levelParent = nullptr;
   Node* rig = nullptr;

@@ -131,18 +131,15 @@ TEST_F(GameManagerTest, CreationResetsTheClockAndThePoolsAndBindsTheIcons) {
   EXPECT_EQ(LocalData::curGameTimeScale, 1);
   EXPECT_FALSE(ObjectPool::Instance().HasPool("Flash"));
   EXPECT_FALSE(pooledHandle) << "the earlier scene's pooled node is destroyed";
-  ASSERT_EQ(BaseUtils::GetBoundIcons(), &gm.IconData());
-  EXPECT_EQ(BaseUtils::GetBoundIcons()->spaceShips.size(), 2u);
+  EXPECT_EQ(gm.IconData().spaceShips.size(), 2u);
   EXPECT_EQ(gm.MainCameraParent(), rig);
   ObjectPool::Instance().Bind(nullptr);
 }
 
-TEST_F(GameManagerTest, LeavingTheSceneUnbindsTheIcons) {
+TEST_F(GameManagerTest, LeavingTheSceneEndsTheInstance) {
   GameManager& gm = Create();
-  ASSERT_EQ(BaseUtils::GetBoundIcons(), &gm.iconData);
   Destroy(&gm.GetNode());
   app.scenes.FlushDestroys();
-  EXPECT_EQ(BaseUtils::GetBoundIcons(), nullptr);
   EXPECT_EQ(GameManager::Instance(), nullptr);
 }
 

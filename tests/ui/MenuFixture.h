@@ -25,6 +25,7 @@
 #include "ui/MenuManager.h"
 #include "ui/MenuManagerWiring.h"
 #include "ui/MenuPrefabComponents.h"
+#include "support/TestPorts.h"
 
 namespace dy::testing {
 
@@ -48,10 +49,10 @@ class MenuFixture : public ::testing::Test {
     node.SetActive(false);
     menu = &node.AddComponent<MenuManager>();
     WireMenuManager(*menu, *canvas, *library);
-    menu->hooks.getCheckSound = [this] { ++checkSounds; };
-    menu->hooks.getLotRewardSound = [this] { ++lotRewardSounds; };
-    menu->hooks.playMoneySound = [this] { ++moneySounds; };
-    menu->hooks.refreshBuildIntegrity = [this] { ++integrityRefreshes; };
+    ports.getCheckSound = [this] { ++checkSounds; };
+    ports.getLotRewardSound = [this] { ++lotRewardSounds; };
+    ports.playMoneySound = [this] { ++moneySounds; };
+    ports.BindTo(app.scenes.GetActiveScene());
     node.SetActive(true);
   }
   void TearDown() override {
@@ -80,7 +81,7 @@ class MenuFixture : public ::testing::Test {
   int checkSounds = 0;
   int lotRewardSounds = 0;
   int moneySounds = 0;
-  int integrityRefreshes = 0;
+  TestPorts ports;
 };
 
 }  // namespace dy::testing

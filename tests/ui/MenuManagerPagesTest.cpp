@@ -86,7 +86,6 @@ TEST_F(MenuManagerPagesTest, EveryPageOpensAndClosesOnRealTime) {
     EXPECT_FLOAT_EQ(ContentScale(c.name), 0.0f);
     EXPECT_EQ(DumpState(c.dumpKey), "closed");
   }
-  EXPECT_EQ(integrityRefreshes, 1) << "only the build page asks the station first";
 }
 
 TEST_F(MenuManagerPagesTest, SequenceIsBuiltOnceAndReplayed) {
@@ -246,7 +245,7 @@ TEST_F(MenuManagerPagesTest, BannerLiftsTheBottomBarAndPanelOnlyWhenLoaded) {
       {"a banner", [] { return true; }, {0, 375}, {0, 415}},
   };
   for (const Case& c : cases) {
-    menu->hooks.bannerIsLoaded = c.banner;
+    ports.bannerIsLoaded = c.banner;
     menu->RefreshListBottomHeight();
     EXPECT_EQ(bar->GetAnchoredPosition(), c.bar) << c.what;
     EXPECT_EQ(panel->GetAnchoredPosition(), c.panel) << c.what;

@@ -1,0 +1,129 @@
+#pragma once
+
+// Every port of the game in one test double: each method calls the function of the same name
+// when the test sets it, and falls back as the port does when nothing is bound otherwise. Bound
+// into a test's own scene with BindTo.
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/GamePorts.h"
+#include "fleet/FleetPorts.h"
+#include "platform/scene/Scene.h"
+#include "station/StationPorts.h"
+
+namespace dy::testing {
+
+class TestPorts : public SoundPort,
+                  public MissionPort,
+                  public RewardPort,
+                  public AdPort,
+                  public GuidancePort,
+                  public FleetPort,
+                  public DriftFieldPort,
+                  public CameraPort,
+                  public IconPort,
+                  public DriftObjectPort,
+                  public UnlockDetailPort {
+ public:
+  void BindTo(Scene& scene) {
+    Ports& p = scene.GetPorts();
+    p.Bind<SoundPort>(*this);
+    p.Bind<MissionPort>(*this);
+    p.Bind<RewardPort>(*this);
+    p.Bind<AdPort>(*this);
+    p.Bind<GuidancePort>(*this);
+    p.Bind<FleetPort>(*this);
+    p.Bind<DriftFieldPort>(*this);
+    p.Bind<CameraPort>(*this);
+    p.Bind<IconPort>(*this);
+    p.Bind<DriftObjectPort>(*this);
+    p.Bind<UnlockDetailPort>(*this);
+  }
+
+  // Sounds.
+  std::function<void()> getCheckSound, getCheck2Sound, getLotRewardSound, getSignInSound, getDriftSound,
+      playMoneySound, getBackground, stopBackground;
+  std::function<bool()> getSoundAudio;
+  void GetCheckSound() override { Call(getCheckSound); }
+  void GetCheck2Sound() override { Call(getCheck2Sound); }
+  void GetLotRewardSound() override { Call(getLotRewardSound); }
+  void GetSignInSound() override { Call(getSignInSound); }
+  void GetDriftSound() override { Call(getDriftSound); }
+  void PlayMoneySound() override { Call(playMoneySound); }
+  void GetBackground() override { Call(getBackground); }
+  void StopBackground() override { Call(stopBackground); }
+  bool GetSoundAudio() override { return getSoundAudio ? getSoundAudio() : SoundPort::GetSoundAudio(); }
+
+  // Missions and rewards.
+  std::function<void(MissionType, int)> handleMissionData;
+  std::function<void(int)> getCoinAnim;
+  std::function<void()> setMoneyText;
+  void HandleMissionData(MissionType type, int doneNum) override {
+    if (handleMissionData) handleMissionData(type, doneNum);
+  }
+  void GetCoinAnim(int amount) override {
+    if (getCoinAnim) {
+      getCoinAnim(amount);
+    } else {
+      RewardPort::GetCoinAnim(amount);
+    }
+  }
+  void SetMoneyText() override { Call(setMoneyText); }
+
+  // Ads.
+  std::function<bool()> rewardIsLoaded, isNotAd, checkInterstitialAd, interstitialAdIsLoad, bannerIsLoaded;
+  std::function<bool(int)> showRewardedAd;
+  std::function<void()> showInterstitialAd;
+  bool RewardIsLoaded() override { return rewardIsLoaded ? rewardIsLoaded() : AdPort::RewardIsLoaded(); }
+  bool IsNotAd() override { return isNotAd ? isNotAd() : AdPort::IsNotAd(); }
+  bool ShowRewardedAd(int adType) override { return showRewardedAd ? showRewardedAd(adType) : AdPort::ShowRewardedAd(adType); }
+  bool CheckInterstitialAd() override { return checkInterstitialAd ? checkInterstitialAd() : AdPort::CheckInterstitialAd(); }
+  bool InterstitialAdIsLoad() override { return interstitialAdIsLoad ? interstitialAdIsLoad() : AdPort::InterstitialAdIsLoad(); }
+  void ShowInterstitialAd() override { Call(showInterstitialAd); }
+  bool BannerIsLoaded() override { return bannerIsLoaded ? bannerIsLoaded() : AdPort::BannerIsLoaded(); }
+
+  // The tutorial.
+  std::function<void()> notifyNoviceDrift, notifyNoviceEnd;
+  void NotifyNoviceDrift() override { Call(notifyNoviceDrift); }
+  void NotifyNoviceEnd() override { Call(notifyNoviceEnd); }
+
+  // The fleet, the drift field, the camera, as the station sees them.
+  std::function<void(Node&)> insertGotoBuild, insertGotoFix, setAllSpaceshipSail;
+  std::function<Node*(const std::string&)> createDesignatedSpaceship;
+  std::function<void(Node*)> unlockSpaceship;
+  std::function<void()> enableWreckage;
+  std::function<Node*()> mainCameraParent;
+  std::function<const IconData*()> icons;
+  void InsertGotoBuild(Node& target) override { Call(insertGotoBuild, target); }
+  void InsertGotoFix(Node& target) override { Call(insertGotoFix, target); }
+  Node* CreateDesignatedSpaceship(const std::string& id) override {
+    return createDesignatedSpaceship ? createDesignatedSpaceship(id) : nullptr;
+  }
+  void UnlockSpaceship(Node* spaceship) override { Call(unlockSpaceship, spaceship); }
+  void SetAllSpaceshipSail(Node& nextLevel) override { Call(setAllSpaceshipSail, nextLevel); }
+  void EnableWreckage() override { Call(enableWreckage); }
+  Node* MainCameraParent() override { return mainCameraParent ? mainCameraParent() : nullptr; }
+  const IconData* Icons() override { return icons ? icons() : nullptr; }
+
+  // The drift object a ship collects, and the menus as the fleet sees them.
+  std::function<void(Node&)> stopMove, stopObjectFlash, recycle, resetParentConverter;
+  std::function<void()> openUnlockSpaceshipDetail;
+  std::function<Node*()> unlockSpaceshipDetail;
+  void StopMove(Node& object) override { Call(stopMove, object); }
+  void StopObjectFlash(Node& object) override { Call(stopObjectFlash, object); }
+  void Recycle(Node& object) override { Call(recycle, object); }
+  void ResetParentConverter(Node& block) override { Call(resetParentConverter, block); }
+  void OpenUnlockSpaceshipDetail() override { Call(openUnlockSpaceshipDetail); }
+  Node* UnlockSpaceshipDetail() override { return unlockSpaceshipDetail ? unlockSpaceshipDetail() : nullptr; }
+
+ private:
+  template <class F, class... Args>
+  static void Call(const F& f, Args&&... args) {
+    if (f) f(std::forward<Args>(args)...);
+  }
+};
+
+}  // namespace dy::testing
