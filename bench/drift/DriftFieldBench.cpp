@@ -24,16 +24,9 @@ using bench::kFrame;
 
 // Tops every kind up to its cap, the way the timers do.
 void FillToCaps(DriftManager& field) {
-  const struct {
-    DriftType type;
-    int DriftManager::*count;
-    int cap;
-  } kinds[] = {{DriftType::Meteorite, &DriftManager::meteoriteNum, DriftManager::MaxMeteoriteNum},
-               {DriftType::Wreckage, &DriftManager::wreckageNum, DriftManager::MaxWreckageNum},
-               {DriftType::MaterialTank, &DriftManager::materialTankNum, DriftManager::MaxMaterialTankNum}};
-  for (const auto& kind : kinds) {
-    while (field.*kind.count < kind.cap) {
-      ++(field.*kind.count);
+  for (DriftManager::SpawnKind& kind : field.kinds) {
+    while (kind.num < kind.cap) {
+      ++kind.num;
       if (field.CreateDrift(kind.type) == nullptr) return;
     }
   }
@@ -79,7 +72,7 @@ void BM_MainFrameFieldAtCaps(benchmark::State& state) {
   LocalData::gameInit = true;
   DriftManager* field = DriftManager::Instance();
   SpaceshipManager* fleet = SpaceshipManager::Instance();
-  if (field == nullptr || fleet == nullptr || field->meteoriteTemplate == nullptr) {
+  if (field == nullptr || fleet == nullptr || field->Kind(DriftType::Meteorite)->templates.empty()) {
     state.SkipWithError("the drift field or the fleet did not load");
     return;
   }

@@ -30,9 +30,6 @@
 namespace dy {
 namespace {
 
-constexpr const char* kMeteoritePool = "DriftMeteorite";
-constexpr const char* kWreckagePool = "DriftWreckage";
-constexpr const char* kMaterialTankPool = "DriftMaterialTank";
 constexpr const char* kNoThanksPath = "Content/NoThanks";
 constexpr const char* kNoThanksTweenId = "NotAd";
 constexpr float kPageDelay = 0.1f;
@@ -40,17 +37,6 @@ constexpr float kPageDuration = 0.4f;
 constexpr float kBackdropAlpha = 0.5f;
 constexpr float kNoThanksDelay = 1.5f;
 constexpr float kNoThanksFade = 0.4f;
-
-const char* PoolName(DriftType type) {
-  switch (type) {
-    case DriftType::Wreckage:
-      return kWreckagePool;
-    case DriftType::MaterialTank:
-      return kMaterialTankPool;
-    default:
-      return kMeteoritePool;
-  }
-}
 
 void SetCanvas(const Ref<Canvas>& canvas, bool on) {
   if (Canvas* c = canvas.Get()) c->SetEnabled(on);
@@ -101,54 +87,39 @@ void DriftManager::GetIsUnlockConverter() {
 
 void DriftManager::Update() {
   if (!LocalData::gameInit) return;
-  CreateMeteorite();
-  CreateWreckage();
-  CreateMaterialTank();
+  for (SpawnKind& kind : kinds) {
+    if (Spawns(kind) && Tick(kind)) CreateDrift(kind.type);
+  }
   RayCheck();
 }
 
-bool DriftManager::Tick(float& timer, int& count, int cap, float period) {
+DriftManager::SpawnKind* DriftManager::Kind(DriftType type) {
+  for (SpawnKind& kind : kinds) {
+    if (kind.type == type) return &kind;
+  }
+  return nullptr;
+}
+
+const DriftManager::SpawnKind* DriftManager::Kind(DriftType type) const {
+  return const_cast<DriftManager*>(this)->Kind(type);
+}
+
+bool DriftManager::Spawns(const SpawnKind& kind) const { return kind.type != DriftType::Wreckage || isWreckage; }
+
+bool DriftManager::Tick(SpawnKind& kind) {
   // At the cap the timer stands still, so a freed place is filled once the rest of the period
   // has run, not at once.
-  if (count >= cap) return false;
+  if (kind.num >= kind.cap) return false;
   const App* app = GetApp();
-  timer += app != nullptr ? app->time.GetDeltaTime() : 0.0f;
-  if (timer < period) return false;
-  timer = 0.0f;
-  ++count;
+  kind.time += app != nullptr ? app->time.GetDeltaTime() : 0.0f;
+  if (kind.time < kind.period) return false;
+  kind.time = 0.0f;
+  ++kind.num;
   return true;
 }
 
-void DriftManager::CreateMeteorite() {
-  if (Tick(meteoriteTime, meteoriteNum, MaxMeteoriteNum, CreateMeteoriteTime)) CreateDrift(DriftType::Meteorite);
-}
-
-void DriftManager::CreateWreckage() {
-  if (!isWreckage) return;
-  if (Tick(wreckageTime, wreckageNum, MaxWreckageNum, CreateWreckageTime)) CreateDrift(DriftType::Wreckage);
-}
-
-void DriftManager::CreateMaterialTank() {
-  if (Tick(materialTankTime, materialTankNum, MaxMaterialTankNum, CreateMaterialTankTime)) {
-    CreateDrift(DriftType::MaterialTank);
-  }
-}
-
 void DriftManager::DestroyDrift(DriftType type) {
-  auto lower = [](int& count) { count = std::max(0, count - 1); };
-  switch (type) {
-    case DriftType::Meteorite:
-      lower(meteoriteNum);
-      break;
-    case DriftType::Wreckage:
-      lower(wreckageNum);
-      break;
-    case DriftType::MaterialTank:
-      lower(materialTankNum);
-      break;
-    default:
-      break;
-  }
+  if (SpawnKind* kind = Kind(type)) kind->num = std::max(0, kind->num - 1);
 }
 
 // ---- Spawning ----------------------------------------------------------------------------------
@@ -191,15 +162,14 @@ glm::vec3 DriftManager::SidePosition(Direction side, float distance) {
 
 Node* DriftManager::CreateDrift(DriftType type) {
   App& app = RequireApp();
+  const SpawnKind* kind = Kind(type);
+  if (kind == nullptr) return nullptr;
+  // A single template takes no draw, so the random sequence is the same as with no choice.
   const Node* model = nullptr;
-  if (type == DriftType::Meteorite) {
-    model = meteoriteTemplate;
-  } else if (type == DriftType::Wreckage) {
-    if (!wreckageTemplates.empty()) {
-      model = wreckageTemplates[static_cast<size_t>(app.random.Range(0, static_cast<int>(wreckageTemplates.size())))];
-    }
-  } else if (type == DriftType::MaterialTank) {
-    model = materialTankTemplate;
+  if (kind->templates.size() == 1) {
+    model = kind->templates.front();
+  } else if (!kind->templates.empty()) {
+    model = kind->templates[static_cast<size_t>(app.random.Range(0, static_cast<int>(kind->templates.size())))];
   }
   // A kind without a template still took its place under the cap; give it back.
   if (model == nullptr) {
@@ -214,7 +184,7 @@ Node* DriftManager::CreateDrift(DriftType type) {
     tilt = axis == 1 ? glm::vec3(0.0f, 0.0f, angle) : glm::vec3(angle, 0.0f, 0.0f);
   }
 
-  Node& node = ObjectPool::Instance().Spawn(PoolName(type), *model, &GetNode());
+  Node& node = ObjectPool::Instance().Spawn(kind->pool, *model, &GetNode());
   Remember(node);
   node.SetLocalEulerAngles({0.0f, static_cast<float>(app.random.Range(0, 360)), 0.0f});
   if (Node* shape = node.FindChild("Model")) shape->SetLocalEulerAngles(tilt);
@@ -227,13 +197,14 @@ Node* DriftManager::CreateDrift(DriftType type) {
 }
 
 Node* DriftManager::CreateNoviceDrift() {
-  if (meteoriteTemplate == nullptr) return nullptr;
-  Node& node = ObjectPool::Instance().Spawn(kMeteoritePool, *meteoriteTemplate, &GetNode());
+  SpawnKind& meteorites = *Kind(DriftType::Meteorite);
+  if (meteorites.templates.empty() || meteorites.templates.front() == nullptr) return nullptr;
+  Node& node = ObjectPool::Instance().Spawn(meteorites.pool, *meteorites.templates.front(), &GetNode());
   Remember(node);
   node.SetLocalPosition(kNovicePosition);
   // Counted as a meteorite, as its switch-off after delivery will lower the meteorite count.
   if (auto* drift = node.GetComponent<DriftController>()) drift->driftType = DriftType::Meteorite;
-  ++meteoriteNum;
+  ++meteorites.num;
   return &node;
 }
 
@@ -374,12 +345,12 @@ void DriftManager::RewardAdFinish(int adType) {
 // ---- State dump --------------------------------------------------------------------------------
 
 void DriftManager::Dump(nlohmann::json& out) const {
-  out["meteoriteNum"] = meteoriteNum;
-  out["wreckageNum"] = wreckageNum;
-  out["materialTankNum"] = materialTankNum;
-  out["meteoriteTime"] = meteoriteTime;
-  out["wreckageTime"] = wreckageTime;
-  out["materialTankTime"] = materialTankTime;
+  // Keyed by the kind's field names: "meteoriteNum", "wreckageTime", ...
+  for (const SpawnKind& kind : kinds) {
+    const std::string name(DriftTypeFieldName(kind.type));
+    out[name + "Num"] = kind.num;
+    out[name + "Time"] = kind.time;
+  }
   out["isWreckage"] = isWreckage;
   out["materialTankRewardNum"] = materialTankRewardNum;
   out["materialTankPage"] = PageState(materialTankAnim);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,10 +49,25 @@ class DriftManager : public Behaviour<DriftManager, Singleton<DriftManager>> {
   // Where the tutorial's meteorite waits, under the spawner.
   static constexpr glm::vec3 kNovicePosition{23.0f, 0.0f, 16.0f};
 
+  // One kind the field spawns on its own: its templates (one is picked at random), its game-time
+  // timer, its cap and its live count.
+  struct SpawnKind {
+    DriftType type;
+    const char* pool;
+    float period;
+    int cap;
+    std::vector<const Node*> templates;
+    int num = 0;
+    float time = 0.0f;
+  };
+
   // ---- Authored --------------------------------------------------------------------------------
-  const Node* meteoriteTemplate = nullptr;
-  std::vector<const Node*> wreckageTemplates;
-  const Node* materialTankTemplate = nullptr;
+  // The rows of Meteorite, Wreckage and MaterialTank, in that order; their templates are authored.
+  std::array<SpawnKind, 3> kinds{{
+      {DriftType::Meteorite, "DriftMeteorite", CreateMeteoriteTime, MaxMeteoriteNum, {}},
+      {DriftType::Wreckage, "DriftWreckage", CreateWreckageTime, MaxWreckageNum, {}},
+      {DriftType::MaterialTank, "DriftMaterialTank", CreateMaterialTankTime, MaxMaterialTankNum, {}},
+  }};
   NodeHandle materialTankPage;
   Ref<Text> materialTankRewardText;
   Ref<Button> materialTankRewardBtn;
@@ -59,13 +75,11 @@ class DriftManager : public Behaviour<DriftManager, Singleton<DriftManager>> {
   // ---- State -----------------------------------------------------------------------------------
   Sequence materialTankAnim;
   int materialTankRewardNum = 0;
-  int meteoriteNum = 0;
-  int wreckageNum = 0;
-  int materialTankNum = 0;
-  float meteoriteTime = 0.0f;
-  float wreckageTime = 0.0f;
-  float materialTankTime = 0.0f;
   bool isWreckage = false;
+
+  // The row of a spawned kind; null for a resource block, which the converters make.
+  SpawnKind* Kind(DriftType type);
+  const SpawnKind* Kind(DriftType type) const;
 
   bool IsWreckage() const { return isWreckage; }
   void SetIsWreckage(bool value) { isWreckage = value; }
@@ -75,7 +89,7 @@ class DriftManager : public Behaviour<DriftManager, Singleton<DriftManager>> {
   void Awake() override;
   // GetIsUnlockConverter and the reward button's first look, once the station stands.
   void Start() override;
-  // After the tutorial: the three spawn timers, then the tap check.
+  // After the tutorial: each kind's spawn timer, then the tap check.
   void Update() override;
   std::string TypeName() const override { return "DriftManager"; }
   void Dump(nlohmann::json& out) const override;
@@ -103,11 +117,10 @@ class DriftManager : public Behaviour<DriftManager, Singleton<DriftManager>> {
   std::vector<Node*> DriftObjects() const;
 
  private:
-  void CreateMeteorite();
-  void CreateWreckage();
-  void CreateMaterialTank();
+  // Wreckage comes only once a converter stands.
+  bool Spawns(const SpawnKind& kind) const;
   // One timer step: false while the cap is reached; true when an object is due.
-  bool Tick(float& timer, int& count, int cap, float period);
+  bool Tick(SpawnKind& kind);
   void BuildMaterialTankAnim(Node& page);
   void OnMaterialTankOpened();
   void OnMaterialTankClosed();

@@ -47,11 +47,12 @@ T* ComponentAt(Scene& scene, const std::string& path) {
 // Every reward of the field goes through the menus' reward animation; without the menus it is
 // paid straight into the wallet, so that nothing is lost.
 void AuthorTemplates(const PrefabLibrary* library, DriftManager& field) {
-  field.meteoriteTemplate = Template(library, kMeteoriteTemplate);
-  for (const char* name : kWreckageTemplates) {
-    if (const Node* model = Template(library, name)) field.wreckageTemplates.push_back(model);
-  }
-  field.materialTankTemplate = Template(library, kMaterialTankTemplate);
+  auto add = [&](DriftType type, const char* name) {
+    if (const Node* model = Template(library, name)) field.Kind(type)->templates.push_back(model);
+  };
+  add(DriftType::Meteorite, kMeteoriteTemplate);
+  for (const char* name : kWreckageTemplates) add(DriftType::Wreckage, name);
+  add(DriftType::MaterialTank, kMaterialTankTemplate);
 }
 
 void AuthorPage(Scene& scene, DriftManager& field) {

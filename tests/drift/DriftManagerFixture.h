@@ -84,9 +84,9 @@ class DriftWorld : public FleetWorld {
     Node& node = SceneRef().CreateNode("DriftManager");
     node.SetActive(false);
     auto& m = node.AddComponent<DriftManager>();
-    m.meteoriteTemplate = meteorite.get();
-    for (const auto& w : wreckage) m.wreckageTemplates.push_back(w.get());
-    m.materialTankTemplate = tank.get();
+    m.Kind(DriftType::Meteorite)->templates = {meteorite.get()};
+    for (const auto& w : wreckage) m.Kind(DriftType::Wreckage)->templates.push_back(w.get());
+    m.Kind(DriftType::MaterialTank)->templates = {tank.get()};
     m.materialTankPage = page->GetHandle();
     m.materialTankRewardText = rewardText;
     m.materialTankRewardBtn = rewardBtn;

@@ -24,16 +24,8 @@ const TimerCase kTimers[] = {
     {DriftType::MaterialTank, "MaterialTank", 20.0f, 4},
 };
 
-int& CountOf(DriftManager& m, DriftType type) {
-  if (type == DriftType::Wreckage) return m.wreckageNum;
-  if (type == DriftType::MaterialTank) return m.materialTankNum;
-  return m.meteoriteNum;
-}
-float& TimerOf(DriftManager& m, DriftType type) {
-  if (type == DriftType::Wreckage) return m.wreckageTime;
-  if (type == DriftType::MaterialTank) return m.materialTankTime;
-  return m.meteoriteTime;
-}
+int& CountOf(DriftManager& m, DriftType type) { return m.Kind(type)->num; }
+float& TimerOf(DriftManager& m, DriftType type) { return m.Kind(type)->time; }
 
 class DriftManagerTimerTest : public DriftWorld, public ::testing::WithParamInterface<TimerCase> {
  protected:
@@ -86,7 +78,7 @@ TEST_F(DriftManagerSpawnTest, NothingSpawnsWhileGameTimeStandsOrTheTutorialRuns)
   app.time.SetTimeScale(0.0f);
   RunFor(130.0f);
   EXPECT_EQ(m.DriftObjects().size(), 0u);
-  EXPECT_NEAR(m.meteoriteTime, kFrame, 1e-5f) << "only the frame that started the field counted";
+  EXPECT_NEAR(m.Kind(DriftType::Meteorite)->time, kFrame, 1e-5f) << "only the frame that started the field counted";
 
   app.time.SetTimeScale(1.0f);
   LocalData::gameInit = false;
@@ -114,7 +106,7 @@ TEST_P(DriftManagerConverterTest, NoWreckageBeforeTheConverterIsBought) {
   EXPECT_EQ(m.IsWreckage(), c.wreckage);
   RunFor(61.0f);
   EXPECT_EQ(Live("Wreckage").size(), c.wreckage ? 1u : 0u);
-  EXPECT_EQ(m.wreckageNum, c.wreckage ? 1 : 0);
+  EXPECT_EQ(m.Kind(DriftType::Wreckage)->num, c.wreckage ? 1 : 0);
   if (c.wreckage) return;
   // The station's purchase of a converter.
   m.SetIsWreckage(true);
@@ -202,7 +194,7 @@ TEST_F(DriftManagerSpawnTest, TheTutorialMeteoriteIsCountedAndKeepsTheCapAtEight
   ASSERT_NE(novice, nullptr);
   EXPECT_EQ(novice->GetParent(), &m.GetNode());
   EXPECT_EQ(novice->GetLocalPosition(), glm::vec3(23.0f, 0.0f, 16.0f));
-  EXPECT_EQ(m.meteoriteNum, 1);
+  EXPECT_EQ(m.Kind(DriftType::Meteorite)->num, 1);
   RunFor(150.0f);
   const auto* drift = novice->GetComponent<DriftController>();
   EXPECT_TRUE(novice->IsActiveSelf()) << "it never expires";
@@ -212,13 +204,13 @@ TEST_F(DriftManagerSpawnTest, TheTutorialMeteoriteIsCountedAndKeepsTheCapAtEight
   LocalData::gameInit = true;
   RunFor(8.0f * 10.0f);
   EXPECT_EQ(Live("Meteorite").size(), 8u);
-  EXPECT_EQ(m.meteoriteNum, 8);
+  EXPECT_EQ(m.Kind(DriftType::Meteorite)->num, 8);
   // Delivered: switched off, and the count follows.
   ObjectPool::Instance().UnSpawn(novice);
-  EXPECT_EQ(m.meteoriteNum, 7);
+  EXPECT_EQ(m.Kind(DriftType::Meteorite)->num, 7);
   RunFor(8.0f * 5.0f);
   EXPECT_EQ(Live("Meteorite").size(), 8u) << "never a ninth";
-  EXPECT_EQ(m.meteoriteNum, 8);
+  EXPECT_EQ(m.Kind(DriftType::Meteorite)->num, 8);
 }
 
 // The dump names every object with its type, tag, layer and state, and the counts and timers.

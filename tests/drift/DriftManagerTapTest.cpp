@@ -132,10 +132,10 @@ TEST_P(DriftManagerTankTest, ATappedTankLeavesAtOnceAndOpensThePageWithItsReward
   ASSERT_EQ(Live("MaterialTank").size(), 1u);
   Node& tank = *Live("MaterialTank").front();
   tank.SetPosition({0.0f, 0.0f, -20.0f});
-  EXPECT_EQ(m.materialTankNum, 1);
+  EXPECT_EQ(m.Kind(DriftType::MaterialTank)->num, 1);
   TapOn(tank);
   EXPECT_FALSE(tank.IsActiveSelf());
-  EXPECT_EQ(m.materialTankNum, 0) << "its place is free at once";
+  EXPECT_EQ(m.Kind(DriftType::MaterialTank)->num, 0) << "its place is free at once";
   EXPECT_EQ(m.materialTankRewardNum, c.reward);
   EXPECT_EQ(rewardText->GetText(), c.label);
   EXPECT_EQ(CheckSoundsPlayed(), 1);
