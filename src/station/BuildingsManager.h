@@ -98,8 +98,6 @@ class BuildingsManager : public Behaviour<BuildingsManager, Singleton<BuildingsM
   // ---- Lifecycle -----------------------------------------------------------------------------
   BuildingsManager() = default;
   BuildingsManager(const BuildingsManager&) = default;
-  // A scene torn down without its destroy step must not leave the record lookup bound to freed
-  // memory.
   ~BuildingsManager() override;
 
   // The creation sequence: register, LoadBuildData, InitBuildInfo, CreateBuildItems,

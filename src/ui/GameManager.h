@@ -62,7 +62,6 @@ class GameManager : public Behaviour<GameManager, Singleton<GameManager>> {
 
   GameManager() = default;
   GameManager(const GameManager&) = default;
-  // A scene torn down without its destroy step must not leave the icons bound to freed memory.
   ~GameManager() override;
 
   std::string TypeName() const override { return "GameManager"; }
