@@ -1,5 +1,6 @@
 #include "platform/app/App.h"
 
+#include "platform/ads/AdService.h"
 #include "platform/audio/Audio.h"
 #include "platform/calendar/Calendar.h"
 #include "platform/input/Input.h"
@@ -17,6 +18,7 @@ void App::Tick(float realSeconds) {
   if (calendar) calendar->AdvanceFrame(realSeconds);
 
   if (input) input->BeginFrame();
+  if (ads) ads->Step(realSeconds);
   DispatchPointer();
 
   Behaviours& behaviours = scenes.GetBehaviours();

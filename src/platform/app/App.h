@@ -29,6 +29,7 @@ class Localization;
 class Device;
 class PublisherKit;
 class PrefabLibrary;
+class AdService;
 
 // Holds every facility of the engine layer and runs one frame per Tick. Facilities are held by
 // shared_ptr so that this header needs only their names: a test builds an App with just the
@@ -42,7 +43,8 @@ class App {
   App& operator=(const App&) = delete;
 
   // One frame of `realSeconds` real time, in this fixed order:
-  //   input -> UI events (clicks, then taps on 3-D nodes) -> updates -> routines -> tweens
+  //   input -> ad service (its own work, then the notifications it handed to the main thread)
+  //   -> UI events (clicks, then taps on 3-D nodes) -> updates -> routines -> tweens
   //   -> trigger checks -> late updates -> deferred destroys -> scene switch -> render
   //   -> end-of-frame routines
   void Tick(float realSeconds);
@@ -74,6 +76,8 @@ class App {
   std::shared_ptr<RecordStore> records;
   // The game's templates (assets/prefabs), read once at start.
   std::shared_ptr<PrefabLibrary> prefabs;
+  // The advertising service; its notifications reach the game in the frame's ad step.
+  std::shared_ptr<AdService> ads;
 
   // Last, so that it is torn down first: components leaving the scene still reach the facilities.
   SceneManager scenes{this};
