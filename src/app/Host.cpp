@@ -103,11 +103,23 @@ class ScriptRunner {
         return {};
       case Op::Dump:
         return WriteJson(c.text, session_.Dump()) ? "" : "cannot write " + c.text;
+      case Op::AdsFill:
+        return World({.adFill = c.integer != 0});
+      case Op::AdsLatency:
+        return World({.adLatency = static_cast<float>(c.numbers[0])});
+      case Op::AdsLength:
+        return World({.adLength = static_cast<float>(c.numbers[0])});
+      case Op::Network:
+        return World({.networkReachable = c.integer != 0});
     }
     return "unknown command";
   }
 
   PreferenceStore* Prefs() { return session_.GetApp().prefs.get(); }
+
+  std::string World(const Session::World& change) {
+    return session_.SetWorld(change) ? "" : "the ad service is not the local ad network";
+  }
 
   static Key KeyFromName(const std::string& name) {
     if (name == "F5") return Key::F5;

@@ -42,6 +42,12 @@ bool Integer(std::string_view text, long long& out) {
   return ec == std::errc() && ptr == end;
 }
 
+bool OnOff(std::string_view word, long long& out) {
+  if (word != "on" && word != "off") return false;
+  out = word == "on" ? 1 : 0;
+  return true;
+}
+
 bool IsKeyName(std::string_view name) {
   for (std::string_view k : {"F5", "F6", "F7", "F8", "F12"}) {
     if (name == k) return true;
@@ -139,6 +145,26 @@ std::string ParseArgs(std::string_view verb, const std::vector<std::string_view>
     if (auto e = count(1); !e.empty()) return e;
     c.text = std::string(w[1]);
     return {};
+  }
+  if (verb == "ads") {
+    if (argc != 2) return "ads takes a setting and a value (fill on|off, latency S, length S)";
+    if (w[1] == "fill") {
+      c.op = Op::AdsFill;
+      return OnOff(w[2], c.integer) ? "" : "ads fill needs on or off";
+    }
+    if (w[1] == "latency" || w[1] == "length") {
+      c.op = w[1] == "latency" ? Op::AdsLatency : Op::AdsLength;
+      if (!Number(w[2], c.numbers[0]) || c.numbers[0] < 0 || c.numbers[0] > 3600) {
+        return "ads " + std::string(w[1]) + " needs seconds from 0 to 3600";
+      }
+      return {};
+    }
+    return "unknown ads setting " + std::string(w[1]) + " (fill, latency or length)";
+  }
+  if (verb == "network") {
+    c.op = Op::Network;
+    if (auto e = count(1); !e.empty()) return e;
+    return OnOff(w[1], c.integer) ? "" : "network needs on or off";
   }
   if (verb == "dump") {
     c.op = Op::Dump;

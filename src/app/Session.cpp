@@ -3,8 +3,11 @@
 #include <chrono>
 
 #include "app/StateDump.h"
+#include "ads/AdsSettings.h"
 #include "core/LocalData.h"
 #include "core/ObjectPool.h"
+#include "platform/ads/AdSettingsFile.h"
+#include "platform/ads/LocalAdNetwork.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/ClipSynth.h"
 #include "platform/calendar/Calendar.h"
@@ -150,6 +153,8 @@ void Session::AttachFacilities(App& app) {
   app.prefabs = prefabs_;
   RegisterModelIcons(*prefabs_, app.graphics.get(), app.ui->GetSprites());
 
+  AttachAds(app);
+
   app.database = std::make_shared<Database>(SaveFilePath(dataDir_));
   app.prefs = std::make_shared<PreferenceStore>(app.database);
   app.records = std::make_shared<RecordStore>(app.database);
@@ -157,6 +162,39 @@ void Session::AttachFacilities(App& app) {
   LocalData::Bind(app.prefs.get(), &app.time);
   ObjectPool::Instance().ClearPools();
   ObjectPool::Instance().Bind(&app.scenes);
+}
+
+void Session::AttachAds(App& app) {
+  // Desktops have no mobile ad network: the local one serves the game's own promotions.
+  const nlohmann::json settings = ReadAdSettings(AdsSettings::GameFile(), dataDir_ / kAdSettingsFileName);
+  const auto network = settings.find("network");
+  auto ads = std::make_shared<LocalAdNetwork>(app.scenes, app.ui, app.device,
+                                              LocalAdSettings::FromJson(network != settings.end() ? *network : nlohmann::json::object()));
+  app.ads = ads;
+  ApplyWorld(app);
+}
+
+void Session::ApplyWorld(App& app) {
+  if (world_.networkReachable) {
+    app.device->SetReachability(*world_.networkReachable ? Device::Reachability::ViaLocalAreaNetwork
+                                                         : Device::Reachability::NotReachable);
+  }
+  auto* local = dynamic_cast<LocalAdNetwork*>(app.ads.get());
+  if (local == nullptr) return;
+  LocalAdSettings& s = local->GetSettings();
+  if (world_.adFill) s.fill = *world_.adFill;
+  if (world_.adLatency) s.loadLatency = *world_.adLatency;
+  if (world_.adLength) s.rewardedSeconds = *world_.adLength;
+}
+
+bool Session::SetWorld(const World& change) {
+  if (change.networkReachable) world_.networkReachable = change.networkReachable;
+  if (change.adFill) world_.adFill = change.adFill;
+  if (change.adLatency) world_.adLatency = change.adLatency;
+  if (change.adLength) world_.adLength = change.adLength;
+  if (!app_) return true;
+  ApplyWorld(*app_);
+  return dynamic_cast<LocalAdNetwork*>(app_->ads.get()) != nullptr || (!change.adFill && !change.adLatency && !change.adLength);
 }
 
 void Session::Kill() {
@@ -242,6 +280,7 @@ nlohmann::json DumpApp(App& app, const std::function<std::optional<glm::vec2>(co
   }
   if (app.database) out["databaseSetAside"] = app.database->GetSetAsidePath().string();
   if (app.audio) app.audio->Dump(out["audio"]);
+  if (app.ads) app.ads->Dump(out["ads"]);
   out["log"] = Log::Recent();
   nlohmann::json scenes = nlohmann::json::array();
   for (Scene* scene : app.scenes.GetLoadedScenes()) scenes.push_back(DumpScene(*scene, locate));

@@ -38,6 +38,18 @@ class Session {
   void Restart();
 
   App& GetApp() { return *app_; }
+
+  // The world the game runs in, as a headless script sets it: the device's network and the
+  // local ad network's fill, load latency and rewarded length. Each value set holds for this app
+  // and every app a restart makes; unset ones stay as the settings file says. False when an ad
+  // value was given but the app's ad service is not the local network.
+  struct World {
+    std::optional<bool> networkReachable;
+    std::optional<bool> adFill;
+    std::optional<float> adLatency;
+    std::optional<float> adLength;
+  };
+  bool SetWorld(const World& change);
   void Tick(float realSeconds);
   // Whether frames are drawn (with a window); kept across restarts. The game runs the same
   // either way: nothing it does depends on a frame having been drawn.
@@ -51,6 +63,8 @@ class Session {
 
  private:
   void AttachFacilities(App& app);
+  void AttachAds(App& app);
+  void ApplyWorld(App& app);
 
   Options options_;
   std::filesystem::path dataDir_;
@@ -62,6 +76,7 @@ class Session {
   // The UTC clock carries over a restart: the app is new, the world's time is not.
   std::optional<DateTime> clockAtKill_;
   bool drawing_ = true;
+  World world_;
 };
 
 // The state dump of an app: scene, frames, time scale, clock, the player's values, the stores and

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+
 #include "core/LocalData.h"
 #include "core/MissionType.h"
+#include "core/ShowAdType.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Ports.h"
 #include "platform/scene/Scene.h"
@@ -46,16 +49,24 @@ class RewardPort {
   virtual void SetMoneyText() {}
 };
 
-// The ad facade. Unbound there is no facade: nothing is loaded, the no-ad mode is on and a
-// rewarded request is refused (its feature decides what the no-ad mode grants).
+// The ad facade. A feature asks it for a rewarded ad with its purpose and learns the outcome
+// from the two events, which it listens to from its start and stops listening to when it is
+// destroyed (the facade outlives every scene). Unbound there is no facade: no ad is ever ready,
+// no reward can be had and nothing is ever raised, so an ad button waits.
 class AdPort {
  public:
   virtual ~AdPort() = default;
   virtual bool RewardIsLoaded() { return false; }
-  virtual bool IsNotAd() { return true; }
-  // Asks for a rewarded ad of purpose `adType` (ShowAdType's value); false when none was shown
-  // and no reward will come.
-  virtual bool ShowRewardedAd(int /*adType*/) { return false; }
+  // The no-ad mode: a request with no ad ready is granted at once.
+  virtual bool IsNotAd() { return false; }
+  // The outcome, if any, comes through OnRewardAdFinish.
+  virtual void ShowRewardedAd(ShowAdType /*type*/) {}
+  // OnRefreshAdBtn(whether a rewarded ad is ready) and OnRewardAdFinish(purpose): `owner`'s
+  // handlers, removed together. A handler is never called once its owner is gone.
+  virtual void AddRefreshAdBtn(Component& /*owner*/, std::function<void(bool)> /*handler*/) {}
+  virtual void RemoveRefreshAdBtn(const Component& /*owner*/) {}
+  virtual void AddRewardAdFinish(Component& /*owner*/, std::function<void(ShowAdType)> /*handler*/) {}
+  virtual void RemoveRewardAdFinish(const Component& /*owner*/) {}
   virtual bool CheckInterstitialAd() { return false; }
   virtual bool InterstitialAdIsLoad() { return false; }
   virtual void ShowInterstitialAd() {}

@@ -72,7 +72,17 @@ void DriftManager::Awake() {
 
 void DriftManager::Start() {
   GetIsUnlockConverter();
-  RefreshAdBtn(PortOf<AdPort>(GetNode()).RewardIsLoaded());
+  AdPort& ads = PortOf<AdPort>(GetNode());
+  RefreshAdBtn(ads.RewardIsLoaded());
+  ads.AddRefreshAdBtn(*this, [this](bool isLoaded) { RefreshAdBtn(isLoaded); });
+  ads.AddRewardAdFinish(*this, [this](ShowAdType adType) { RewardAdFinish(adType); });
+}
+
+void DriftManager::OnDestroy() {
+  AdPort& ads = PortOf<AdPort>(GetNode());
+  ads.RemoveRefreshAdBtn(*this);
+  ads.RemoveRewardAdFinish(*this);
+  Singleton<DriftManager>::OnDestroy();
 }
 
 void DriftManager::GetIsUnlockConverter() {
@@ -260,11 +270,8 @@ void DriftManager::OpenMaterialTankPage() {
     if (Button* button = materialTankRewardBtn.Get()) {
       const Ref<DriftManager> self(this);
       button->onClick.AddListener([self] {
-        DriftManager* m = self.Get();
-        if (m == nullptr) return;
-        // With no facade to show one, the no-ad mode's grant comes at once.
-        AdPort& ads = PortOf<AdPort>(m->GetNode());
-        if (!ads.ShowRewardedAd(kDriftAdType) && ads.IsNotAd()) m->RewardAdFinish(kDriftAdType);
+        // The reward comes, if at all, through the facade's event.
+        if (DriftManager* m = self.Get()) PortOf<AdPort>(m->GetNode()).ShowRewardedAd(ShowAdType::Drift);
       });
     }
   }
@@ -338,8 +345,8 @@ void DriftManager::RefreshAdBtn(bool isLoaded) {
   if (Node* waiting = button->GetNode().FindChild("AdLoad")) waiting->SetActive(!usable);
 }
 
-void DriftManager::RewardAdFinish(int adType) {
-  if (adType == kDriftAdType) GetMaterialTankReward();
+void DriftManager::RewardAdFinish(ShowAdType adType) {
+  if (adType == ShowAdType::Drift) GetMaterialTankReward();
 }
 
 // ---- State dump --------------------------------------------------------------------------------

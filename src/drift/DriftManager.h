@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "core/ShowAdType.h"
 #include "core/Singleton.h"
 #include "drift/DriftController.h"
 #include "drift/DriftType.h"
@@ -39,8 +40,6 @@ class DriftManager : public Behaviour<DriftManager, Singleton<DriftManager>> {
   static constexpr int MaxMeteoriteNum = 8;
   static constexpr int MaxWreckageNum = 3;
   static constexpr int MaxMaterialTankNum = 4;
-  // The rewarded ad's purpose that pays the tank reward.
-  static constexpr int kDriftAdType = 4;
   // How far beyond the station's side a new object appears, in units.
   static constexpr float kMinSideDistance = 7.0f;
   static constexpr float kMaxSideDistance = 10.0f;
@@ -87,8 +86,11 @@ class DriftManager : public Behaviour<DriftManager, Singleton<DriftManager>> {
   // ---- Lifecycle -------------------------------------------------------------------------------
   // Registers, and becomes the spawner the drift objects give their places back to.
   void Awake() override;
-  // GetIsUnlockConverter and the reward button's first look, once the station stands.
+  // GetIsUnlockConverter, the reward button's first look and listening to the ad facade, once
+  // the station stands.
   void Start() override;
+  // Stops listening to the ad facade, which outlives this scene.
+  void OnDestroy() override;
   // After the tutorial: each kind's spawn timer, then the tap check.
   void Update() override;
   std::string TypeName() const override { return "DriftManager"; }
@@ -102,9 +104,9 @@ class DriftManager : public Behaviour<DriftManager, Singleton<DriftManager>> {
   // Lowers the live count of a meteorite, wreckage or tank (never below 0); other types are
   // ignored. The objects lower their counts themselves when switched off.
   void DestroyDrift(DriftType type);
-  // The ad facade's two events.
+  // The ad facade's two events; only the Drift purpose pays the tank.
   void RefreshAdBtn(bool isLoaded);
-  void RewardAdFinish(int adType);
+  void RewardAdFinish(ShowAdType adType);
 
   // A new object of `type` placed beside the station and set drifting; null without a template.
   Node* CreateDrift(DriftType type);

@@ -23,6 +23,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "scenes/MainSceneAds.h"
 #include "scenes/MainSceneDrift.h"
 #include "scenes/MainSceneFleet.h"
 #include "scenes/MainScenePorts.h"
@@ -312,7 +313,7 @@ void BuildManagers(Scene& scene) {
 }  // namespace
 
 std::vector<SceneStep> MainSceneSteps() {
-  return {BindMainScenePorts, BuildCamera, BuildSkyAndLight, BuildLevel, BuildRecyclePoint, BuildCanvas, BuildManagers};
+  return {BindMainScenePorts, BuildAds, BuildCamera, BuildSkyAndLight, BuildLevel, BuildRecyclePoint, BuildCanvas, BuildManagers};
 }
 
 std::vector<std::string> MainSceneTemplates(int level) {

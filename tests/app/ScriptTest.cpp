@@ -72,12 +72,36 @@ TEST(ScriptTest, MalformedLinesNameTheirLine) {
       {"set-int Money\n", "line 1: set-int takes 2 argument(s)"},
       {"restart now\n", "line 1: restart takes 0 argument(s)"},
       {"wait nan\n", "line 1: not a number: nan"},
+      {"ads fill maybe\n", "line 1: ads fill needs on or off"},
+      {"ads latency -1\n", "line 1: ads latency needs seconds from 0 to 3600"},
+      {"ads length soon\n", "line 1: ads length needs seconds from 0 to 3600"},
+      {"ads fill\n", "line 1: ads takes a setting and a value (fill on|off, latency S, length S)"},
+      {"ads colour red\n", "line 1: unknown ads setting colour (fill, latency or length)"},
+      {"network\n", "line 1: network takes 1 argument(s)"},
+      {"network up\n", "line 1: network needs on or off"},
   };
   for (const auto& c : cases) {
     const ParsedScript s = ParseScript(c.source);
     EXPECT_EQ(s.error, c.error) << c.source;
     EXPECT_TRUE(s.commands.empty()) << c.source;
   }
+}
+
+TEST(ScriptTest, TheAdNetworksSettings) {
+  const ParsedScript s = ParseScript("ads fill off\nads fill on\nads latency 0.25\nads length 3\nnetwork off\nnetwork on\n");
+  ASSERT_EQ(s.error, "");
+  ASSERT_EQ(s.commands.size(), 6u);
+  const auto& c = s.commands;
+  EXPECT_EQ(c[0].op, Op::AdsFill);
+  EXPECT_EQ(c[0].integer, 0);
+  EXPECT_EQ(c[1].integer, 1);
+  EXPECT_EQ(c[2].op, Op::AdsLatency);
+  EXPECT_DOUBLE_EQ(c[2].numbers[0], 0.25);
+  EXPECT_EQ(c[3].op, Op::AdsLength);
+  EXPECT_DOUBLE_EQ(c[3].numbers[0], 3.0);
+  EXPECT_EQ(c[4].op, Op::Network);
+  EXPECT_EQ(c[4].integer, 0);
+  EXPECT_EQ(c[5].integer, 1);
 }
 
 TEST(ScriptTest, EmptyValueAndWindowsLineEndings) {

@@ -43,8 +43,8 @@ TEST_F(PortsTest, UnboundPortsAndTemplatesOutsideAnySceneFallBack) {
   for (Node* node : {&templ, &inScene}) {
     SCOPED_TRACE(node->GetName());
     EXPECT_TRUE(PortOf<SoundPort>(*node).GetSoundAudio()) << "sounds may play";
-    EXPECT_TRUE(PortOf<AdPort>(*node).IsNotAd());
-    EXPECT_FALSE(PortOf<AdPort>(*node).ShowRewardedAd(4)) << "no ad is shown";
+    EXPECT_FALSE(PortOf<AdPort>(*node).RewardIsLoaded()) << "no facade, no ad";
+    EXPECT_FALSE(PortOf<AdPort>(*node).IsNotAd()) << "and no reward without one";
   }
   // The reward falls back to paying at once.
   LocalData::Reset();

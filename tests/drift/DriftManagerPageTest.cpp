@@ -54,15 +54,15 @@ TEST_F(DriftManagerPageTest, ClosingEarlyCancelsTheFadeAndLeavesNoThanksHidden) 
   EXPECT_EQ(CheckSoundsPlayed(), 3);
 }
 
-// Only a rewarded ad watched for the tank pays it: 105 through the reward animation, one
-// MaterialTank mission, and the page closes.
+// Only a rewarded ad watched for the tank pays it, as the facade's event reports it: 105 through
+// the reward animation, one MaterialTank mission, and the page closes.
 TEST_F(DriftManagerPageTest, OnlyTheDriftPurposePaysTheTankReward) {
-  DriftManager& m = OpenPage();
-  for (int adType : {0, 1, 2, 3}) {
-    m.RewardAdFinish(adType);
-    EXPECT_TRUE(coinAnims.empty()) << adType;
+  OpenPage();
+  for (ShowAdType other : {ShowAdType::OfflineRevenue, ShowAdType::Mission, ShowAdType::TimeTravel, ShowAdType::DoubleReward}) {
+    ports.RaiseRewardAdFinish(other);
+    EXPECT_TRUE(coinAnims.empty()) << ShowAdTypeName(other);
   }
-  m.RewardAdFinish(DriftManager::kDriftAdType);
+  ports.RaiseRewardAdFinish(ShowAdType::Drift);
   EXPECT_EQ(coinAnims, std::vector<int>{105});
   ASSERT_EQ(missions.size(), 1u);
   EXPECT_EQ(missions[0].first, MissionType::MaterialTank);
@@ -71,37 +71,49 @@ TEST_F(DriftManagerPageTest, OnlyTheDriftPurposePaysTheTankReward) {
   EXPECT_FALSE(page->GetComponent<dy::Canvas>()->IsEnabled());
 }
 
-// Without an ad facade the reward button grants the reward at once, as the no-ad mode does; with
-// one, the button asks it for a Drift ad and pays only when the ad reports back.
-TEST_F(DriftManagerPageTest, TheRewardButtonWithAndWithoutTheAdFacade) {
-  DriftManager& m = OpenPage();
+// The reward button asks the facade for a Drift ad and pays nothing itself: the reward comes only
+// when the facade reports the ad watched (or granted by its no-ad mode).
+TEST_F(DriftManagerPageTest, TheRewardButtonAsksTheFacadeAndWaitsForItsWord) {
+  ports.rewardIsLoaded = [] { return true; };
+  OpenPage();
+  std::vector<ShowAdType> asked;
+  ports.showRewardedAd = [&](ShowAdType type) { asked.push_back(type); };
   rewardBtn->OnClick();
-  EXPECT_EQ(coinAnims, std::vector<int>{105});
-
-  std::vector<int> asked;
-  ports.showRewardedAd = [&](int adType) {
-    asked.push_back(adType);
-    return true;
-  };
-  m.OpenMaterialTankPage();
-  RunFor(0.6f);
-  rewardBtn->OnClick();
-  EXPECT_EQ(asked, std::vector<int>{DriftManager::kDriftAdType});
-  EXPECT_EQ(coinAnims.size(), 1u) << "nothing until the ad is watched";
+  EXPECT_EQ(asked, std::vector<ShowAdType>{ShowAdType::Drift});
+  RunFor(1.0f);
+  EXPECT_TRUE(coinAnims.empty()) << "nothing until the ad is watched";
+  EXPECT_TRUE(page->GetComponent<dy::Canvas>()->IsEnabled()) << "the page stays";
   // Without the reward animation the money is paid straight into the wallet.
   ports.getCoinAnim = nullptr;
   const int before = LocalData::money;
-  m.RewardAdFinish(DriftManager::kDriftAdType);
+  ports.RaiseRewardAdFinish(ShowAdType::Drift);
   EXPECT_EQ(LocalData::money, before + 105);
 }
 
+// The field listens to the facade's two events from its start and stops when it is destroyed.
+TEST_F(DriftManagerPageTest, TheFieldListensToTheFacadeWhileItLives) {
+  ports.rewardIsLoaded = [] { return true; };
+  ports.isNotAd = [] { return false; };
+  DriftManager& m = MakeField();
+  EXPECT_TRUE(rewardBtn->interactable) << "an ad was ready at the start";
+  ASSERT_EQ(ports.refreshAdBtn.size(), 1u);
+  ASSERT_EQ(ports.rewardAdFinish.size(), 1u);
+  EXPECT_EQ(ports.refreshAdBtn[0].first, &m);
+  ports.RaiseRefreshAdBtn(false);
+  EXPECT_FALSE(rewardBtn->interactable);
+  EXPECT_TRUE(rewardBtn->GetNode().FindChild("AdLoad")->IsActiveSelf());
+  Destroy(&m.GetNode());
+  app.Tick(kFrame);
+  EXPECT_TRUE(ports.refreshAdBtn.empty());
+  EXPECT_TRUE(ports.rewardAdFinish.empty());
+}
+
 // The reward button is usable when an ad is ready or the no-ad mode is on; the waiting indicator
-// shows otherwise.
+// shows otherwise. With no facade at all nothing is ever ready and the button waits.
 TEST_F(DriftManagerPageTest, RefreshAdBtn) {
   DriftManager& m = MakeField();
-  // At the start, with no facade: nothing is ready, but the no-ad mode keeps the button usable.
-  EXPECT_TRUE(rewardBtn->interactable);
-  EXPECT_FALSE(rewardBtn->GetNode().FindChild("AdLoad")->IsActiveSelf());
+  EXPECT_FALSE(rewardBtn->interactable);
+  EXPECT_TRUE(rewardBtn->GetNode().FindChild("AdLoad")->IsActiveSelf());
   struct Case {
     bool isLoaded;
     bool isNotAd;

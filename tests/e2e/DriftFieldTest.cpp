@@ -124,9 +124,9 @@ TEST(DriftFieldTest, AWreckagePieceThroughTheConverterToItsBlockAndPayout) {
 }
 
 // A material tank: the tap takes it out of the field at once and opens its page with the reward
-// of ten times the level's base income at the multiplier; with no ad service (the no-ad mode)
-// the reward button pays it through the reward animation and closes the page. "No thanks"
-// closes the page and pays nothing.
+// of ten times the level's base income at the multiplier; with no ad to be had (the network has
+// none to fill) the no-ad mode lets the reward button pay it through the reward animation and
+// close the page. "No thanks" closes the page and pays nothing.
 TEST(DriftFieldTest, AMaterialTankPaysItsRewardFromItsPage) {
   struct Case {
     const char* button;
@@ -138,7 +138,8 @@ TEST(DriftFieldTest, AMaterialTankPaysItsRewardFromItsPage) {
     GameRun game;
     const auto at = [&](const char* name) { return (game.WorkDir() / name).string(); };
     const std::string page = "Canvas/MaterialTankPage";
-    const RunResult r = game.Run(std::string(kSkipTutorial) + kIntoMain + "pinch -600 0.5\nwait 20.5\ntap DriftManager/MaterialTank\nwait 3\ndump " +
+    const RunResult r = game.Run(std::string(kSkipTutorial) + "ads fill off\n" + kIntoMain +
+                                 "pinch -600 0.5\nwait 20.5\ntap DriftManager/MaterialTank\nwait 3\ndump " +
                                  at("open.json") + "\ntap " + page + "/Content/" + c.button + "\nwait 5\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const nlohmann::json open = ReadDumpFile(at("open.json"));
@@ -169,12 +170,12 @@ int Taken(const nlohmann::json& dump) {
 }
 
 // The counter that paces interstitial ads: one per piece a tap sends a ship for (a second tap on a
-// taken meteorite misses it), on past 10 as the field refills; with no ad to show (there is no ad
-// service yet), drop-offs past 10 leave it standing.
+// taken meteorite misses it), on past 10 as the field refills; with no interstitial loaded (the
+// network has none to fill), drop-offs past 10 leave it standing.
 TEST(DriftFieldTest, TheInterstitialCounterReachesTen) {
   GameRun game;
   const auto at = [&](const char* name) { return (game.WorkDir() / name).string(); };
-  const RunResult r = game.Run(std::string(kSkipTutorial) + kIntoMain + "wait 65\n" + TapEveryMeteorite() + "dump " +
+  const RunResult r = game.Run(std::string(kSkipTutorial) + "ads fill off\n" + kIntoMain + "wait 65\n" + TapEveryMeteorite() + "dump " +
                                at("first.json") + "\nwait 60\n" + TapEveryMeteorite() + "dump " + at("second.json") +
                                "\nwait 30\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;

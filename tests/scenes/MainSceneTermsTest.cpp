@@ -9,6 +9,7 @@
 
 #include "MainSceneFixture.h"
 #include "platform/ui/LocalizedText.h"
+#include "scenes/MainSceneAds.h"
 
 namespace dy::testing {
 namespace {
@@ -58,6 +59,14 @@ std::map<std::string, Use> CodeTerms() {
   out["mission_last"] = Use::Plain;
   out["language_name"] = Use::Plain;
   out["loading"] = Use::Plain;
+  // The ad card's own texts, and what it advertises.
+  for (const char* term : {"ad_badge", "ad_badge_test", "ad_reward_earned", "ad_thanks", "ad_action"}) out[term] = Use::Plain;
+  out["ad_reward_in"] = Use::WithArgument;
+  out["ad_close_in"] = Use::WithArgument;
+  for (const AdPromotion& promotion : GamePromotions()) {
+    out[promotion.headline] = Use::Plain;
+    out[promotion.body] = Use::Plain;
+  }
   return out;
 }
 

@@ -73,13 +73,33 @@ class TestPorts : public SoundPort,
   }
   void SetMoneyText() override { Call(setMoneyText); }
 
-  // Ads.
+  // Ads. The two events keep their handlers here, for the test to raise.
   std::function<bool()> rewardIsLoaded, isNotAd, checkInterstitialAd, interstitialAdIsLoad, bannerIsLoaded;
-  std::function<bool(int)> showRewardedAd;
+  std::function<void(ShowAdType)> showRewardedAd;
   std::function<void()> showInterstitialAd;
+  std::vector<std::pair<const Component*, std::function<void(bool)>>> refreshAdBtn;
+  std::vector<std::pair<const Component*, std::function<void(ShowAdType)>>> rewardAdFinish;
   bool RewardIsLoaded() override { return rewardIsLoaded ? rewardIsLoaded() : AdPort::RewardIsLoaded(); }
   bool IsNotAd() override { return isNotAd ? isNotAd() : AdPort::IsNotAd(); }
-  bool ShowRewardedAd(int adType) override { return showRewardedAd ? showRewardedAd(adType) : AdPort::ShowRewardedAd(adType); }
+  void ShowRewardedAd(ShowAdType type) override { Call(showRewardedAd, type); }
+  void AddRefreshAdBtn(Component& owner, std::function<void(bool)> handler) override {
+    refreshAdBtn.emplace_back(&owner, std::move(handler));
+  }
+  void RemoveRefreshAdBtn(const Component& owner) override {
+    std::erase_if(refreshAdBtn, [&](const auto& e) { return e.first == &owner; });
+  }
+  void AddRewardAdFinish(Component& owner, std::function<void(ShowAdType)> handler) override {
+    rewardAdFinish.emplace_back(&owner, std::move(handler));
+  }
+  void RemoveRewardAdFinish(const Component& owner) override {
+    std::erase_if(rewardAdFinish, [&](const auto& e) { return e.first == &owner; });
+  }
+  void RaiseRefreshAdBtn(bool isLoaded) {
+    for (auto [owner, handler] : refreshAdBtn) handler(isLoaded);
+  }
+  void RaiseRewardAdFinish(ShowAdType type) {
+    for (auto [owner, handler] : rewardAdFinish) handler(type);
+  }
   bool CheckInterstitialAd() override { return checkInterstitialAd ? checkInterstitialAd() : AdPort::CheckInterstitialAd(); }
   bool InterstitialAdIsLoad() override { return interstitialAdIsLoad ? interstitialAdIsLoad() : AdPort::InterstitialAdIsLoad(); }
   void ShowInterstitialAd() override { Call(showInterstitialAd); }

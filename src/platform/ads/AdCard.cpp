@@ -25,6 +25,9 @@ using glm::vec4;
 constexpr const char* kBackdropSprite = "AdBackdrop";
 
 const vec4 kInk = Rgb(0x1B2A4A);
+constexpr float kProgressWidth = 760.0f;
+constexpr float kProgressHeight = 36.0f;
+constexpr float kPictureY = 250.0f;
 const vec4 kMuted = Rgb(0x5B6B8C);
 
 void AddBackdropSprite(SpriteRegistry& sprites) {
@@ -100,11 +103,15 @@ void BuildPanel(Node& card, const UiSystem* ui, const LocalAdNetwork::Promotion&
   Place(panel, {0.5f, 0.5f}, {0.0f, 70.0f}, {880.0f, 1160.0f});
   AddImage(panel, ui, "Panel", vec4(1.0f), true);
 
+  // A soft block of the promotion's colour behind its picture.
+  Node& hero = panel.CreateChild("Hero");
+  Place(hero, {0.5f, 0.5f}, {0.0f, 250.0f}, {780.0f, 520.0f});
+  AddImage(hero, ui, "RoundRect", vec4(promotion.accent.r, promotion.accent.g, promotion.accent.b, 0.22f), true);
   Node& glow = panel.CreateChild("Glow");
   Place(glow, {0.5f, 0.5f}, {0.0f, 250.0f}, {680.0f, 680.0f});
   AddImage(glow, ui, "Glow", vec4(promotion.accent.r, promotion.accent.g, promotion.accent.b, 0.7f));
   Node& picture = panel.CreateChild("Picture");
-  Place(picture, {0.5f, 0.5f}, {0.0f, 250.0f}, {440.0f, 440.0f});
+  Place(picture, {0.5f, 0.5f}, {0.0f, kPictureY}, {540.0f, 540.0f});
   AddImage(picture, ui, promotion.sprite, vec4(1.0f)).preserveAspect = true;
 
   Node& headline = panel.CreateChild("Headline");
@@ -150,14 +157,16 @@ AdCard& AdCard::Build(Scene& scene, UiSystem* ui, const Setup& setup) {
   timer.AddComponent<LocalizedText>();
 
   Node& progress = root.CreateChild("Progress");
-  Place(progress, {0.5f, 0.0f}, {0.0f, 160.0f}, {760.0f, 36.0f});
-  AddImage(progress, ui, "ProgressBg", vec4(1.0f), true);
+  Place(progress, {0.5f, 0.0f}, {0.0f, 160.0f}, {kProgressWidth, kProgressHeight});
+  AddImage(progress, ui, "RoundRect", vec4(1.0f, 1.0f, 1.0f, 0.16f), true);
+  // A pill that grows from the left, so that its round ends keep their shape.
   Node& fill = progress.CreateChild("Fill");
-  fill.AddComponent<RectTransform>().Stretch();
-  auto& fillImage = AddImage(fill, ui, setup.kind == LocalAdNetwork::Kind::Rewarded ? "ProgressFill" : "ProgressFillYellow", vec4(1.0f));
-  fillImage.type = ImageType::Filled;
-  fillImage.fillMethod = FillMethod::Horizontal;
-  fillImage.SetFillAmount(0.0f);
+  auto& fillRect = fill.AddComponent<RectTransform>();
+  fillRect.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
+  fillRect.SetPivot({0.0f, 0.5f});
+  fillRect.SetSizeDelta({kProgressHeight, kProgressHeight});
+  fillRect.SetAnchoredPosition({0.0f, 0.0f});
+  AddImage(fill, ui, setup.kind == LocalAdNetwork::Kind::Rewarded ? "ProgressFill" : "ProgressFillYellow", vec4(1.0f), true);
 
   Node& close = root.CreateChild("Close");
   Place(close, {1.0f, 1.0f}, {-110.0f, -110.0f}, {120.0f, 120.0f});
@@ -182,6 +191,8 @@ AdCard& AdCard::Build(Scene& scene, UiSystem* ui, const Setup& setup) {
   card.Refresh();
   return card;
 }
+
+float AdCard::Played() const { return setup_.length > 0.0f ? std::min(1.0f, elapsed_ / setup_.length) : 1.0f; }
 
 bool AdCard::Advance(float realSeconds) {
   elapsed_ += std::max(0.0f, realSeconds);
@@ -215,6 +226,9 @@ void AdCard::Refresh() {
   const bool rewarded = setup_.kind == LocalAdNetwork::Kind::Rewarded;
   const float left = std::max(0.0f, setup_.length - elapsed_);
   const int seconds = static_cast<int>(std::ceil(left - 1e-4f));
+  if (Node* timer = GetNode().FindChild("Timer")) {
+    if (auto* text = timer->GetComponent<Text>()) text->color = earned_ ? Rgb(0xFFD95A) : vec4(1.0f);
+  }
   if (rewarded) {
     if (earned_) {
       SetTimer("ad_reward_earned", -1);
@@ -226,10 +240,16 @@ void AdCard::Refresh() {
   } else {
     SetTimer("ad_close_in", seconds);
   }
+  const float played = Played();
   if (Node* fill = GetNode().Find("Progress/Fill")) {
-    if (auto* image = fill->GetComponent<Image>()) {
-      image->SetFillAmount(setup_.length > 0.0f ? std::min(1.0f, elapsed_ / setup_.length) : 1.0f);
+    fill->SetActive(played > 0.0f);
+    if (auto* rect = fill->GetComponent<RectTransform>()) {
+      rect->SetSizeDelta({kProgressHeight + (kProgressWidth - kProgressHeight) * played, kProgressHeight});
     }
+  }
+  // The picture floats gently while the ad plays.
+  if (Node* picture = GetNode().Find("Panel/Picture")) {
+    if (auto* rect = picture->GetComponent<RectTransform>()) rect->SetAnchoredPosition({0.0f, kPictureY + 14.0f * std::sin(elapsed_ * 2.2f)});
   }
   // The close button shows only when it does something.
   if (Node* close = GetNode().FindChild("Close")) close->SetActive(closable_);
@@ -241,6 +261,7 @@ void AdCard::Dump(nlohmann::json& out) const {
   out["test"] = setup_.test;
   out["length"] = setup_.length;
   out["elapsed"] = elapsed_;
+  out["played"] = Played();
   out["earned"] = earned_;
   out["closable"] = closable_;
   out["promotion"] = setup_.promotionIndex;

@@ -21,9 +21,9 @@ class UiSystem;
 //   AdCard/Badge/Text       "AD", or "TEST AD" for a test ad unit
 //   AdCard/Close            the close button; a rewarded ad can be closed at any time (early,
 //                           without the reward), an interstitial once its wait is over
-//   AdCard/Panel            the promotion: Glow, Picture, Headline, Body, Action/Text
+//   AdCard/Panel            the promotion: Hero, Glow, Picture, Headline, Body, Action/Text
 //   AdCard/Timer            the countdown to the reward or to the close button, then the outcome
-//   AdCard/Progress/Fill    how much of the countdown has run
+//   AdCard/Progress/Fill    how much of the countdown has run (it grows from the left)
 //
 // The countdown runs on real time: the game's clock stands still behind an ad.
 class AdCard : public Behaviour<AdCard> {
@@ -54,6 +54,8 @@ class AdCard : public Behaviour<AdCard> {
   bool IsClosable() const { return closable_; }
   bool IsEarned() const { return earned_; }
   float GetElapsed() const { return elapsed_; }
+  // How much of the countdown has run, 0 to 1.
+  float Played() const;
   const Setup& GetSetup() const { return setup_; }
 
   // The close button's press, while the card can be closed.

@@ -167,7 +167,10 @@ TEST_F(LocalAdNetworkTest, ARewardedAdPlaysToItsRewardAndClosesWhenTold) {
   Run(0.2f);
   EXPECT_EQ(events, (std::vector<std::string>{"rewarded opening", "rewarded earned"}));
   EXPECT_EQ(TimerTerm(), "ad_reward_earned");
-  EXPECT_FLOAT_EQ(Card()->Find("Progress/Fill")->GetComponent<Image>()->GetFillAmount(), 1.0f);
+  EXPECT_FLOAT_EQ(CardView()->Played(), 1.0f);
+  EXPECT_FLOAT_EQ(Card()->Find("Progress/Fill")->GetComponent<RectTransform>()->GetSizeDelta().x,
+                  Card()->Find("Progress")->GetComponent<RectTransform>()->GetSizeDelta().x)
+      << "the bar is full";
   Run(5.0f);
   EXPECT_EQ(events.size(), 2u) << "earned once, and the card waits to be closed";
 
