@@ -122,12 +122,11 @@ void AdsManager::ResumeLater() {
     SetTimeScale(static_cast<float>(LocalData::curGameTimeScale));
     return;
   }
-  if (app->routines->Start(*this, Resume())) ++resumesPending_;
+  resume_ = app->routines->Start(*this, Resume());
 }
 
 Routine AdsManager::Resume() {
   co_await WaitForSeconds{kResumeSeconds};
-  --resumesPending_;
   SetTimeScale(static_cast<float>(LocalData::curGameTimeScale));
 }
 
@@ -146,7 +145,8 @@ void AdsManager::Dump(nlohmann::json& out) const {
   out["adIsRelease"] = adIsRelease;
   out["isNotAd"] = isNotAd;
   out["isFinish"] = isFinish;
-  out["resuming"] = resumesPending_ > 0;
+  const App* app = GetApp();
+  out["resuming"] = app != nullptr && app->routines && resume_ && app->routines->IsRunning(resume_);
   out["refreshAdBtnHandlers"] = OnRefreshAdBtn.Count();
   out["rewardAdFinishHandlers"] = OnRewardAdFinish.Count();
 }

@@ -84,7 +84,7 @@ class AdsManager : public Behaviour<AdsManager, Singleton<AdsManager>> {
   // The sounds of the scene being played; the surviving facade belongs to none.
   SoundPort& Sound() const;
 
-  int resumesPending_ = 0;
+  RoutineHandle resume_;
 };
 
 }  // namespace dy

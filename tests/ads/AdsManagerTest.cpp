@@ -69,20 +69,22 @@ TEST_F(AdsManagerTest, EveryNotificationHasItsEffect) {
   LoadScene("Main");
   struct Case {
     const char* name;
-    void (AdsManager::*notify)();
+    void (*notify)(AdsManager&);
     bool loadedBefore;
     bool loadedAfter;
     float scaleAfter;
     int stops;
     const char* raised;  // on OnRefreshAdBtn, or "" for none
+    bool clearsCount;
+    bool finishes;
   };
   const Case cases[] = {
-      {"loaded", &AdsManager::HandleLoaded, false, true, 1.0f, 0, "1 refresh 1"},
-      {"failed", &AdsManager::HandleFailedToLoad, true, false, 1.0f, 0, "1 refresh 0"},
-      {"open", &AdsManager::HandleOpen, true, false, 0.0f, 1, "1 refresh 0"},
-      {"reward earned", &AdsManager::HandleShowResult, true, true, 1.0f, 0, ""},
-      {"interstitial open", &AdsManager::HandleInterstitialAdOpen, true, true, 0.0f, 1, ""},
-      {"banner", &AdsManager::HandleBannerAdLoad, false, false, 1.0f, 0, ""},
+      {"loaded", [](AdsManager& a) { a.HandleLoaded(); }, false, true, 1.0f, 0, "1 refresh 1", false, false},
+      {"failed", [](AdsManager& a) { a.HandleFailedToLoad(); }, true, false, 1.0f, 0, "1 refresh 0", false, false},
+      {"open", [](AdsManager& a) { a.HandleOpen(); }, true, false, 0.0f, 1, "1 refresh 0", false, false},
+      {"reward earned", [](AdsManager& a) { a.HandleShowResult(); }, true, true, 1.0f, 0, "", false, true},
+      {"interstitial open", [](AdsManager& a) { a.HandleInterstitialAdOpen(); }, true, true, 0.0f, 1, "", true, false},
+      {"banner", [](AdsManager& a) { a.HandleBannerAdLoad(); }, false, false, 1.0f, 0, "", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,13 +94,13 @@ TEST_F(AdsManagerTest, EveryNotificationHasItsEffect) {
     LocalData::driftCount = 11;
     facade->rewardIsLoaded = c.loadedBefore;
     facade->isFinish = false;
-    (facade->*c.notify)();
+    c.notify(*facade);
     EXPECT_EQ(facade->RewardIsLoaded(), c.loadedAfter);
     EXPECT_FLOAT_EQ(TimeScale(), c.scaleAfter);
     EXPECT_EQ(sound.stopped, c.stops);
     EXPECT_EQ(heard, std::string(c.raised).empty() ? Heard{} : Heard{c.raised});
-    EXPECT_EQ(LocalData::driftCount, c.notify == &AdsManager::HandleInterstitialAdOpen ? 0 : 11);
-    EXPECT_EQ(facade->isFinish, c.notify == &AdsManager::HandleShowResult);
+    EXPECT_EQ(LocalData::driftCount, c.clearsCount ? 0 : 11);
+    EXPECT_EQ(facade->isFinish, c.finishes);
   }
   EXPECT_TRUE(facade->BannerIsLoaded());
 }
