@@ -5,6 +5,7 @@
 #include "app/StateDump.h"
 #include "core/LocalData.h"
 #include "core/ObjectPool.h"
+#include "platform/assets/AssetLocator.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/ClipSynth.h"
 #include "platform/calendar/Calendar.h"
@@ -95,7 +96,7 @@ std::shared_ptr<PrefabLibrary> LoadTemplates(App& app) {
     return nullptr;
   };
   library->SetResolvers(resolvers);
-  library->Load(std::filesystem::path(DY_ASSETS_DIR) / "prefabs");
+  library->Load(AssetLocator::Root() / "prefabs");
   // Names are resolved while loading; holding on to this app's UI beyond that would keep it alive.
   library->SetResolvers({});
   return library;

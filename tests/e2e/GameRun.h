@@ -26,10 +26,15 @@ class GameRun {
   const std::filesystem::path& WorkDir() const { return workDir_; }
   // Runs `driftyard --headless --data-dir DIR --script <script> --dump <file> extraArgs...`.
   RunResult Run(const std::string& script, const std::vector<std::string>& extraArgs = {});
+  // Later runs start this program (another copy of the game, an installed one) instead of the
+  // build's, in `workingDir` when one is given.
+  void UseProgram(std::filesystem::path program, std::filesystem::path workingDir = {});
 
  private:
   std::filesystem::path workDir_;
   std::filesystem::path dataDir_;
+  std::filesystem::path program_;
+  std::filesystem::path workingDir_;
   int runs_ = 0;
 };
 
