@@ -10,18 +10,6 @@
 namespace dy::e2e {
 namespace {
 
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
-
 std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
@@ -61,6 +49,22 @@ RunResult GameRun::Run(const std::string& script, const std::vector<std::string>
   if (std::filesystem::exists(dumpPath)) result.dump = nlohmann::json::parse(ReadFile(dumpPath));
   return result;
 }
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+std::filesystem::path BuiltGame() { return DY_GAME_BINARY; }
+std::filesystem::path BuildDir() { return DY_BUILD_DIR; }
+std::string CMakeCommand() { return DY_CMAKE_COMMAND; }
 
 void GameRun::UseProgram(std::filesystem::path program, std::filesystem::path workingDir) {
   program_ = std::move(program);

@@ -38,6 +38,13 @@ class GameRun {
   int runs_ = 0;
 };
 
+// The game program of this build, the build's folder, and the cmake that made it.
+std::filesystem::path BuiltGame();
+std::filesystem::path BuildDir();
+std::string CMakeCommand();
+// `s` quoted for the shell.
+std::string Quote(const std::string& s);
+
 // The dump entry of the node at `path` in any loaded scene, or null.
 const nlohmann::json* FindNode(const nlohmann::json& dump, const std::string& path);
 // The dump entry of the first component of `type` on the node, or null.
