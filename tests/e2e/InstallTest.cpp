@@ -33,12 +33,14 @@ int Shell(const std::string& command, const fs::path& log, std::string& output) 
 
 class InstallTest : public ::testing::Test {
  protected:
-  // One install for the suite; each test reads it, the last moves it.
+  // One install for the suite; each test reads it, the last moves it. Everything installed is in
+  // the one component; naming it writes the install's list of files to a name of its own, so the
+  // test leaves the list of a real `make install` alone.
   static void SetUpTestSuite() {
     game_ = new GameRun();
     prefix_ = game_->WorkDir() / "prefix";
-    installExit_ = Shell(Quote(CMakeCommand()) + " --install " + Quote(BuildDir().string()) + " --prefix " +
-                             Quote(prefix_.string()),
+    installExit_ = Shell(Quote(CMakeCommand()) + " --install " + Quote(BuildDir().string()) +
+                             " --component driftyard --prefix " + Quote(prefix_.string()),
                          game_->WorkDir() / "install.log", installLog_);
   }
   static void TearDownTestSuite() {
