@@ -79,13 +79,21 @@ TEST(AssetsTest, NoAssetsStopsTheGameWithTheReason) {
     std::vector<std::string> args;
     std::vector<std::string> message;
   } cases[] = {
-      {"option, no such folder", false, std::nullopt, {"--assets", missing},
+      {"option, no such folder",
+       false,
+       std::nullopt,
+       {"--assets", missing},
        {"driftyard: --assets " + missing + ": no such folder"}},
-      {"option, not an assets folder", false, std::nullopt, {"--assets", half},
+      {"option, not an assets folder",
+       false,
+       std::nullopt,
+       {"--assets", half},
        {"driftyard: --assets " + half + ": not an assets folder (no lang/ in it)"}},
-      {"variable, no such folder", false, missing, {},
-       {"driftyard: DRIFTYARD_ASSETS " + missing + ": no such folder"}},
-      {"nothing beside a copy of the program", true, std::nullopt, {},
+      {"variable, no such folder", false, missing, {}, {"driftyard: DRIFTYARD_ASSETS " + missing + ": no such folder"}},
+      {"nothing beside a copy of the program",
+       true,
+       std::nullopt,
+       {},
        {"driftyard: no assets folder found; looked in:", aloneDir + "/assets: no such folder",
         game.WorkDir().string() + "/share/driftyard/assets: no such folder", "--assets DIR or DRIFTYARD_ASSETS=DIR"}},
   };
@@ -95,7 +103,8 @@ TEST(AssetsTest, NoAssetsStopsTheGameWithTheReason) {
     const RunResult r = game.Run("frames 1\n", c.args);
     EXPECT_EQ(r.exitCode, 3) << c.what << "\n" << r.output;
     EXPECT_TRUE(r.dump.is_null()) << c.what;
-    for (const std::string& line : c.message) EXPECT_NE(r.output.find(line), std::string::npos) << c.what << "\n" << r.output;
+    for (const std::string& line : c.message)
+      EXPECT_NE(r.output.find(line), std::string::npos) << c.what << "\n" << r.output;
   }
 }
 

@@ -62,8 +62,8 @@ std::string InstallTest::installLog_;
 
 TEST_F(InstallTest, PutsEachPieceWhereDesktopsAndTheGameLook) {
   EXPECT_EQ(fs::status(prefix_ / "bin/driftyard").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
-  for (const char* data : {"data/Level1.json", "data/SpaceshipData.json", "lang/en.json", "lang/zh-Hant.json",
-                           "prefabs/materials.json"}) {
+  for (const char* data :
+       {"data/Level1.json", "data/SpaceshipData.json", "lang/en.json", "lang/zh-Hant.json", "prefabs/materials.json"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix_ / "share/driftyard/assets" / data)) << data;
   }
   // Notes for the authors stay in the source tree.

@@ -19,9 +19,9 @@ std::string MakefileGame() {
   const fs::path build = BuiltGame().parent_path();
   // A preset's folder is build/<preset>; for any other build folder, ask for the path in it.
   const bool preset = build.parent_path() == fs::path(DY_SOURCE_DIR) / "build";
-  const std::string variable =
-      preset ? "PRESET=" + build.filename().string() : "BUILD=" + build.string();
-  const std::string command = "env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s --no-print-directory -C '" + std::string(DY_SOURCE_DIR) + "' print-game " + variable;
+  const std::string variable = preset ? "PRESET=" + build.filename().string() : "BUILD=" + build.string();
+  const std::string command = "env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s --no-print-directory -C '" +
+                              std::string(DY_SOURCE_DIR) + "' print-game " + variable;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return {};
   std::string out;

@@ -31,7 +31,8 @@ class IconPainter {
                   softness);
   }
   void Fill(const Shape& shape, vec4 colour, float softness = 1.0f) {
-    Fill(shape, [colour](vec2) { return colour; }, softness);
+    const VectorPainter::Paint flat = [colour](vec2) { return colour; };
+    Fill(shape, flat, softness);
   }
   const VectorPainter& Painter() const { return painter_; }
 
@@ -70,14 +71,14 @@ void Draw(IconPainter& p) {
   const Shape face = [](vec2 q) { return Tile(q) + 5.0f; };
   p.Fill(face, VerticalGradient(8, Rgb(0x070C22), 248, Rgb(0x1A2A5E)));
   // The planet rising over the top-right corner, cut by the tile.
-  p.Fill([&](vec2 q) { return std::max(shape::Circle(q, {236, 250}, 96), face(q)); },
-         VerticalGradient(150, Rgb(0x1B4FA8), 250, Rgb(0x5EC2FF)));
-  p.Fill([&](vec2 q) { return std::max(std::abs(shape::Circle(q, {236, 250}, 96)) - 3.0f, face(q)); },
-         vec4(0.7f, 0.9f, 1.0f, 0.55f), 2.0f);
+  const Shape planet = [&](vec2 q) { return std::max(shape::Circle(q, {236, 250}, 96), face(q)); };
+  const Shape planetRim = [&](vec2 q) { return std::max(std::abs(shape::Circle(q, {236, 250}, 96)) - 3.0f, face(q)); };
+  p.Fill(planet, VerticalGradient(150, Rgb(0x1B4FA8), 250, Rgb(0x5EC2FF)));
+  p.Fill(planetRim, vec4(0.7f, 0.9f, 1.0f, 0.55f), 2.0f);
   // Stars.
-  for (const vec4 s : {vec4(52, 200, 3.2f, 0.9f), vec4(96, 226, 2.2f, 0.7f), vec4(150, 190, 2.6f, 0.8f),
-                       vec4(38, 120, 2.4f, 0.7f), vec4(210, 96, 3.0f, 0.85f), vec4(120, 150, 1.8f, 0.6f),
-                       vec4(70, 64, 2.0f, 0.6f), vec4(226, 160, 2.0f, 0.6f)}) {
+  for (const vec4 s :
+       {vec4(52, 200, 3.2f, 0.9f), vec4(96, 226, 2.2f, 0.7f), vec4(150, 190, 2.6f, 0.8f), vec4(38, 120, 2.4f, 0.7f),
+        vec4(210, 96, 3.0f, 0.85f), vec4(120, 150, 1.8f, 0.6f), vec4(70, 64, 2.0f, 0.6f), vec4(226, 160, 2.0f, 0.6f)}) {
     p.Fill([s](vec2 q) { return shape::Circle(q, {s.x, s.y}, s.z); }, vec4(1, 1, 1, s.w), 1.5f);
   }
   // Two pads of the station joined by a beam, lit at their rims as in the game.
@@ -87,10 +88,10 @@ void Draw(IconPainter& p) {
   for (const vec4 pad : {vec4(big, 52, 0.55f), vec4(small, 28, 0.55f)}) {
     const vec2 c(pad.x, pad.y);
     p.Fill([&](vec2 q) { return Pad(q, c, pad.z + 5.0f, pad.w); }, Rgb(0x4FC3FF));
-    p.Fill([&](vec2 q) { return Pad(q, c, pad.z, pad.w); }, VerticalGradient(c.y - 30, Rgb(0x3E4760), c.y + 30,
-                                                                             Rgb(0x616C88)));
+    p.Fill([&](vec2 q) { return Pad(q, c, pad.z, pad.w); },
+           VerticalGradient(c.y - 30, Rgb(0x3E4760), c.y + 30, Rgb(0x616C88)));
   }
-  // The ship, in the fleet's yellow, with a soft shadow and a glint.
+  // The ship, in the fleet's yellow, over a soft shadow.
   const Shape ship = [](vec2 q) { return Ship(q, {118, 158}, 104, -0.55f); };
   p.Fill([&](vec2 q) { return ship(q + vec2(4, 6)); }, vec4(0.0f, 0.02f, 0.08f, 0.45f), 6.0f);
   p.Fill([&](vec2 q) { return ship(q) - 3.0f; }, Rgb(0xB86E0A));

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 class AssetLocatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* dir : {"good", "build/assets", "prefix/share/app/assets", "both/bin/assets", "both/share/app/assets"}) {
+    for (const char* dir :
+         {"good", "build/assets", "prefix/share/app/assets", "both/bin/assets", "both/share/app/assets"}) {
       for (const char* part : {"data", "lang", "prefabs"}) fs::create_directories(tmp_ / dir / part);
     }
     fs::create_directories(tmp_ / "partial/data");
