@@ -55,7 +55,8 @@ bench: configure
 	@if [ -n "$$DISPLAY" ]; then bash cmake/run-benchmarks.sh $(BUILD)/bench $(BENCH_MIN_TIME); \
 	else bash cmake/xvfb-test.sh 1280x1024x24 bash cmake/run-benchmarks.sh $(BUILD)/bench $(BENCH_MIN_TIME); fi
 
-install: all
+install: configure
+	cmake --build --preset $(PRESET) -j $(JOBS) --target driftyard driftyard_icons
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # Formats the C++ sources in place with the checked-in .clang-format.
