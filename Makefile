@@ -2,17 +2,25 @@
 PACKAGES := build-essential cmake ninja-build pkg-config \
 	libglfw3-dev libgles-dev libegl-dev libglm-dev libstb-dev libopenal-dev libsqlite3-dev \
 	nlohmann-json3-dev libfmt-dev libgtest-dev libgmock-dev googletest libbenchmark-dev \
-	xvfb xauth fonts-wqy-microhei
+	xvfb xauth fonts-wqy-microhei clang-format desktop-file-utils
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 MISSING = $(shell dpkg-query -W -f='$${Package} $${Status}\n' $(PACKAGES) 2>/dev/null | grep -c ' installed$$' | \
 	awk -v n=$(words $(PACKAGES)) '$$1 < n { print "missing" }')
 
-.PHONY: all deps ensure-deps run test test-release test-asan bench clean
+# The build folder of a preset, and the game in it (tests/e2e/MakeRunTest.cpp runs this very path).
+PRESET ?= release
+BUILD = build/$(PRESET)
+GAME = $(BUILD)/driftyard
+# Where `make install` puts the game: PREFIX/bin, PREFIX/share/driftyard, the desktop entry and icons.
+PREFIX ?= /usr/local
+# Seconds each benchmark case runs at least (Google Benchmark's --benchmark_min_time).
+BENCH_MIN_TIME ?= 0.1
 
-all: ensure-deps
-	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS) --target driftyard
+.PHONY: all deps ensure-deps configure run test test-release test-asan bench install format print-game clean
+
+all: configure
+	cmake --build --preset $(PRESET) -j $(JOBS) --target driftyard
 
 deps:
 	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq
@@ -21,8 +29,12 @@ deps:
 ensure-deps:
 	@if [ -n "$(MISSING)" ]; then $(MAKE) --no-print-directory deps; fi
 
+# Configuring writes only what changed, so a build after it with nothing changed does nothing.
+configure: ensure-deps
+	cmake --preset $(PRESET) >/dev/null
+
 run: all
-	./build/release/driftyard $(ARGS)
+	./$(GAME) $(ARGS)
 
 test: ensure-deps test-release test-asan
 
@@ -36,9 +48,23 @@ test-asan:
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-bench: all
-	cmake --build --preset release -j $(JOBS)
-	for b in build/release/bench/bench_*; do $$b; done
+# Every program under bench/, one after the other (the frame benchmark needs a display: without
+# one, all run under a virtual X server).
+bench: configure
+	cmake --build --preset $(PRESET) -j $(JOBS) --target benchmarks
+	@if [ -n "$$DISPLAY" ]; then bash cmake/run-benchmarks.sh $(BUILD)/bench $(BENCH_MIN_TIME); \
+	else bash cmake/xvfb-test.sh 1280x1024x24 bash cmake/run-benchmarks.sh $(BUILD)/bench $(BENCH_MIN_TIME); fi
+
+install: configure
+	cmake --build --preset $(PRESET) -j $(JOBS) --target driftyard driftyard_icons
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Formats the C++ sources in place with the checked-in .clang-format.
+format: ensure-deps
+	bash cmake/format.sh
+
+print-game:
+	@echo $(GAME)
 
 clean:
 	rm -rf build

@@ -5,6 +5,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/assets/AssetLocator.h"
 #include "platform/log/Log.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "platform/scene/SceneManager.h"
@@ -79,7 +80,7 @@ BENCHMARK(BM_LoadStationFolder)->Unit(benchmark::kMillisecond);
 
 void BM_LoadShippedTemplates(benchmark::State& state) {
   Log::SetQuiet(true);
-  const auto root = std::filesystem::path(DY_ASSETS_DIR) / "prefabs";
+  const auto root = AssetLocator::Root() / "prefabs";
   for (auto _ : state) {
     PrefabLibrary library;
     library.SetSkipUnknownComponents(true);

@@ -10,6 +10,7 @@
 
 #include "core/LocalData.h"
 #include "platform/app/App.h"
+#include "platform/assets/AssetLocator.h"
 #include "platform/i18n/Localization.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -36,7 +37,7 @@ inline std::shared_ptr<PrefabLibrary> Templates(UiSystem& ui) {
     RegisterMainSceneComponents(*l);
     UiSystem* sprites = &ui;
     l->SetResolvers({[sprites](const std::string& name) { return sprites->GetSprite(name); }, {}});
-    l->Load(std::filesystem::path(DY_ASSETS_DIR) / "prefabs");
+    l->Load(AssetLocator::Root() / "prefabs");
     l->SetResolvers({});
     return l;
   }();

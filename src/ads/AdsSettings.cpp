@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ads/AdSettingsFile.h"
+#include "platform/assets/AssetLocator.h"
 #include "platform/log/Log.h"
 
 namespace dy {
@@ -59,7 +60,7 @@ AdsSettings AdsSettings::FromJson(const nlohmann::json& json) {
 }
 
 std::filesystem::path AdsSettings::GameFile() {
-  return std::filesystem::path(DY_ASSETS_DIR) / "config" / kAdSettingsFileName;
+  return AssetLocator::Root() / "config" / kAdSettingsFileName;
 }
 
 }  // namespace dy

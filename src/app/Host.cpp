@@ -3,12 +3,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "app/Script.h"
 #include "app/Session.h"
+#include "platform/assets/AssetLocator.h"
 #include "platform/calendar/Calendar.h"
 #include "platform/calendar/ManualClock.h"
 #include "platform/input/Input.h"
@@ -21,6 +23,8 @@
 
 namespace dy {
 namespace {
+
+constexpr const char* kAssetsVariable = "DRIFTYARD_ASSETS";
 
 // Two script fingers start this far apart for a pinch, around the screen's centre.
 constexpr float kPinchStartDistance = 300.0f;
@@ -313,9 +317,29 @@ int RunWindowed(const Options& options, DateTime start) {
   return kExitOk;
 }
 
+// Sets the asset root for the run; false, with a message, when there are none.
+bool FindAssets(const Options& options) {
+  AssetLocator::Search search;
+  if (options.assets) search.option = *options.assets;
+  search.optionName = "--assets";
+  if (const char* env = std::getenv(kAssetsVariable)) search.environment = env;
+  search.environmentName = kAssetsVariable;
+  search.programDir = AssetLocator::ProgramDir();
+  search.appName = "driftyard";
+  search.required = {"data", "lang", "prefabs"};
+  const AssetLocator::Result found = AssetLocator::Locate(search);
+  if (found.dir.empty()) {
+    std::fprintf(stderr, "driftyard: %s\n", found.error.c_str());
+    return false;
+  }
+  AssetLocator::SetRoot(found.dir);
+  return true;
+}
+
 }  // namespace
 
 int RunGame(const Options& options) {
+  if (!FindAssets(options)) return kExitNoAssets;
   std::string error;
   const std::optional<DateTime> start = StartInstant(options, error);
   if (!start) {

@@ -24,9 +24,9 @@ bool ParseSize(std::string_view text, int& w, int& h) {
 }  // namespace
 
 std::string UsageText() {
-  return "usage: driftyard [--headless] [--data-dir DIR] [--seed N] [--utc 2026-12-22T10:00:00Z]\n"
-         "                 [--dt SECONDS] [--lang NAME] [--script FILE] [--dump FILE]\n"
-         "                 [--window WxH] [--screenshot FILE --frames N]\n";
+  return "usage: driftyard [--headless] [--assets DIR] [--data-dir DIR] [--seed N]\n"
+         "                 [--utc 2026-12-22T10:00:00Z] [--dt SECONDS] [--lang NAME]\n"
+         "                 [--script FILE] [--dump FILE] [--window WxH] [--screenshot FILE --frames N]\n";
 }
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
@@ -48,7 +48,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     }
     if (i + 1 >= args.size()) return fail(arg.rfind("--", 0) == 0 ? arg + " needs a value" : "unknown argument " + arg);
     const std::string& value = args[i + 1];
-    if (arg == "--data-dir") {
+    if (arg == "--assets") {
+      if (value.empty()) return fail("--assets needs a directory");
+      o.assets = value;
+    } else if (arg == "--data-dir") {
       if (value.empty()) return fail("--data-dir needs a directory");
       o.dataDir = value;
     } else if (arg == "--seed") {

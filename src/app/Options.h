@@ -10,6 +10,8 @@ namespace dy {
 // The command line of the game. Every run option is here, so the README and the parser agree.
 struct Options {
   bool headless = false;
+  // The assets folder; unset: the environment's DRIFTYARD_ASSETS, then beside the program.
+  std::optional<std::string> assets;
   std::optional<std::string> dataDir;
   std::optional<std::uint64_t> seed;
   // The UTC instant the run starts at, as written on the command line (ISO 8601, "Z").

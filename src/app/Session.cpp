@@ -8,6 +8,7 @@
 #include "core/ObjectPool.h"
 #include "platform/ads/AdSettingsFile.h"
 #include "platform/ads/LocalAdNetwork.h"
+#include "platform/assets/AssetLocator.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/ClipSynth.h"
 #include "platform/calendar/Calendar.h"
@@ -98,7 +99,7 @@ std::shared_ptr<PrefabLibrary> LoadTemplates(App& app) {
     return nullptr;
   };
   library->SetResolvers(resolvers);
-  library->Load(std::filesystem::path(DY_ASSETS_DIR) / "prefabs");
+  library->Load(AssetLocator::Root() / "prefabs");
   // Names are resolved while loading; holding on to this app's UI beyond that would keep it alive.
   library->SetResolvers({});
   return library;

@@ -5,11 +5,12 @@
 
 #include <fmt/format.h>
 
+#include "platform/assets/AssetLocator.h"
 #include "platform/log/Log.h"
 
 namespace dy {
 
-std::filesystem::path DataAssets::DefaultDir() { return std::filesystem::path(DY_ASSETS_DIR) / "data"; }
+std::filesystem::path DataAssets::DefaultDir() { return AssetLocator::Root() / "data"; }
 
 std::string DataAssets::LevelName(int level) { return "Level" + std::to_string(level); }
 

@@ -6,13 +6,14 @@ namespace dy {
 namespace {
 
 TEST(OptionsTest, ReadsAllOptions) {
-  const ParsedOptions p = ParseOptions({"--headless", "--data-dir", "/tmp/x", "--seed", "42", "--utc",
+  const ParsedOptions p = ParseOptions({"--headless", "--assets", "/opt/a", "--data-dir", "/tmp/x", "--seed", "42", "--utc",
                                         "2026-12-22T10:00:00Z", "--dt", "0.05", "--lang", "ChineseTraditional",
                                         "--script", "s.txt", "--dump", "d.json", "--window", "720x1280",
                                         "--screenshot", "a.png", "--frames", "30"});
   ASSERT_EQ(p.error, "");
   const Options& o = p.options;
   EXPECT_TRUE(o.headless);
+  EXPECT_EQ(*o.assets, "/opt/a");
   EXPECT_EQ(*o.dataDir, "/tmp/x");
   EXPECT_EQ(*o.seed, 42u);
   EXPECT_EQ(*o.utc, "2026-12-22T10:00:00Z");
@@ -34,6 +35,7 @@ TEST(OptionsTest, DefaultsWithoutArguments) {
   EXPECT_EQ(p.options.windowWidth, 540);
   EXPECT_EQ(p.options.windowHeight, 960);
   EXPECT_FALSE(p.options.seed.has_value());
+  EXPECT_FALSE(p.options.assets.has_value());
 }
 
 TEST(OptionsTest, RefusesBadValues) {
@@ -41,6 +43,7 @@ TEST(OptionsTest, RefusesBadValues) {
       {"--seed"},          {"--seed", "-1"},       {"--seed", "x"},      {"--dt", "0"},
       {"--dt", "2"},       {"--dt", "inf"},        {"--window", "540"},  {"--window", "0x10"},
       {"--frames", "0"},   {"--bogus", "1"},       {"stray"},            {"--data-dir", ""},
+      {"--assets", ""},    {"--assets"},
   };
   for (const auto& args : cases) {
     EXPECT_NE(ParseOptions(args).error, "") << args[0];

@@ -10,18 +10,6 @@
 namespace dy::e2e {
 namespace {
 
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
-
 std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
@@ -31,7 +19,7 @@ std::string ReadFile(const std::filesystem::path& p) {
 
 }  // namespace
 
-GameRun::GameRun() {
+GameRun::GameRun() : program_(DY_GAME_BINARY) {
   std::string pattern = (std::filesystem::temp_directory_path() / "driftyard-e2e-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   workDir_ = pattern;
@@ -49,7 +37,8 @@ RunResult GameRun::Run(const std::string& script, const std::vector<std::string>
   const auto dumpPath = workDir_ / ("dump" + std::to_string(runs_) + ".json");
   const auto outputPath = workDir_ / ("output" + std::to_string(runs_) + ".txt");
   std::ofstream(scriptPath) << script;
-  std::string command = Quote(DY_GAME_BINARY) + " --headless --data-dir " + Quote(dataDir_.string()) +
+  std::string command = workingDir_.empty() ? std::string() : "cd " + Quote(workingDir_.string()) + " && ";
+  command += Quote(program_.string()) + " --headless --data-dir " + Quote(dataDir_.string()) +
                         " --script " + Quote(scriptPath.string()) + " --dump " + Quote(dumpPath.string());
   for (const auto& arg : extraArgs) command += " " + Quote(arg);
   command += " >" + Quote(outputPath.string()) + " 2>&1";
@@ -59,6 +48,27 @@ RunResult GameRun::Run(const std::string& script, const std::vector<std::string>
   result.output = ReadFile(outputPath);
   if (std::filesystem::exists(dumpPath)) result.dump = nlohmann::json::parse(ReadFile(dumpPath));
   return result;
+}
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+std::filesystem::path BuiltGame() { return DY_GAME_BINARY; }
+std::filesystem::path BuildDir() { return DY_BUILD_DIR; }
+std::string CMakeCommand() { return DY_CMAKE_COMMAND; }
+
+void GameRun::UseProgram(std::filesystem::path program, std::filesystem::path workingDir) {
+  program_ = std::move(program);
+  workingDir_ = std::move(workingDir);
 }
 
 const nlohmann::json* FindNode(const nlohmann::json& dump, const std::string& path) {

@@ -26,12 +26,24 @@ class GameRun {
   const std::filesystem::path& WorkDir() const { return workDir_; }
   // Runs `driftyard --headless --data-dir DIR --script <script> --dump <file> extraArgs...`.
   RunResult Run(const std::string& script, const std::vector<std::string>& extraArgs = {});
+  // Later runs start this program (another copy of the game, an installed one) instead of the
+  // build's, in `workingDir` when one is given.
+  void UseProgram(std::filesystem::path program, std::filesystem::path workingDir = {});
 
  private:
   std::filesystem::path workDir_;
   std::filesystem::path dataDir_;
+  std::filesystem::path program_;
+  std::filesystem::path workingDir_;
   int runs_ = 0;
 };
+
+// The game program of this build, the build's folder, and the cmake that made it.
+std::filesystem::path BuiltGame();
+std::filesystem::path BuildDir();
+std::string CMakeCommand();
+// `s` quoted for the shell.
+std::string Quote(const std::string& s);
 
 // The dump entry of the node at `path` in any loaded scene, or null.
 const nlohmann::json* FindNode(const nlohmann::json& dump, const std::string& path);

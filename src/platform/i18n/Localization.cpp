@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/assets/AssetLocator.h"
 #include "platform/log/Log.h"
 
 namespace dy {
@@ -67,7 +68,7 @@ const std::vector<Localization::Language>& Localization::Languages() {
 }
 
 std::filesystem::path Localization::DefaultDir() {
-  return std::filesystem::path(DY_ASSETS_DIR) / "lang";
+  return AssetLocator::Root() / "lang";
 }
 
 Localization::Localization(const std::filesystem::path& langDir) {
