@@ -140,7 +140,6 @@ class DriftManagerSpawner : public DriftSpawnerPort {
  public:
   void LowerLiveCount(DriftType type) override;
   Node* SpawnerNode() override;
-  bool ConverterStands() override;
 };
 
 }  // namespace dy
