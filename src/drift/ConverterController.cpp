@@ -23,6 +23,7 @@ void ConverterController::Dump(nlohmann::json& out) const {
   out["isRun"] = isRun;
   out["hasBlock"] = resource.Get() != nullptr && resource->IsActiveSelf();
   out["collectShown"] = IsCollectShown();
+  out["working"] = IsWorking();
 }
 
 void ConverterController::OnCloned(const CloneMap& map) {

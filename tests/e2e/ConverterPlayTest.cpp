@@ -237,6 +237,8 @@ TEST(ConverterPlayTest, AnUpgradeKeepsOneConverterAndItsBlock) {
   const nlohmann::json* now = ConverterAt(upgraded, kConverter + "/Level2");
   ASSERT_NE(old, nullptr);
   ASSERT_NE(now, nullptr);
+  EXPECT_FALSE((*old)["working"].get<bool>());
+  EXPECT_TRUE((*now)["working"].get<bool>());
   EXPECT_FALSE((*old)["isRun"].get<bool>());
   EXPECT_FALSE((*old)["collectShown"].get<bool>());
   EXPECT_TRUE((*now)["isRun"].get<bool>());
