@@ -72,11 +72,11 @@ nlohmann::json ReadIfWritten(const std::string& path) {
   return std::filesystem::exists(path) ? ReadDumpFile(path) : nlohmann::json();
 }
 
-// The run: RoundBox_1, Connector_1 twice and the converter's first level bought from the
-// quick-build panel with exactly the money they cost, a restart before any ship has built them
-// (so they count as built), then a wreckage piece tapped. Seed 2 puts the piece where the ship's
-// way to the recycle point does not cross the converter, so nothing but the converter's own
-// "Entrance" can take it.
+// The run as a player met it: RoundBox_1, Connector_1 twice and the converter's first level
+// bought from the quick-build panel with exactly the money they cost, a restart before any ship
+// has built them (so they count as built), then a wreckage piece tapped. Seed 2 puts the piece
+// where the ship's way to the recycle point does not cross the converter, so nothing but the
+// converter's own "Entrance" can take it.
 struct PartWayRun {
   nlohmann::json block;  // 25 s after the tap on the piece
   nlohmann::json sent;   // just after the tap on the collect button
