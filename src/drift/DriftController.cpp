@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/LocalData.h"
+#include "drift/ConverterController.h"
 #include "drift/DriftFlash.h"
 #include "drift/MeteoriteStackController.h"
 #include "core/ObjectPool.h"
@@ -87,6 +88,12 @@ void DriftController::Recycle() {
   Node* spawner = PortOf<DriftSpawnerPort>(GetNode()).SpawnerNode();
   GetNode().SetParent(spawner, true);
   if (Rigidbody* body = Body()) body->isKinematic = false;
+  // Normally a trigger has taken the piece by now (it is back in the pool, or shrinking into the
+  // converter). One that slipped past every trigger is delivered where it was bound.
+  if (!GetNode().IsActiveInHierarchy() || shrinking_) return;
+  ConverterController* converter = driftType == DriftType::Wreckage ? ConverterController::Working() : nullptr;
+  if (converter != nullptr && converter->TakeIn(*this)) return;
+  OnRecyclePoint();
 }
 
 void DriftController::OnDisable() {
@@ -102,10 +109,11 @@ void DriftController::OnDisable() {
   PortOf<DriftSpawnerPort>(GetNode()).LowerLiveCount(driftType);
 }
 
+// The converter's trigger ("Converter") is the converter's to handle: it takes in only the
+// wreckage it counts, so that no piece is swallowed by a converter that does not work (a level
+// no longer current, a ghost) and lost.
 void DriftController::OnTriggerEnter(Collider& other) {
-  const Node& node = other.GetNode();
-  if (node.CompareTag("Recycle")) OnRecyclePoint();
-  if (node.CompareTag("Converter")) OnConverter();
+  if (other.GetNode().CompareTag("Recycle")) OnRecyclePoint();
 }
 
 void DriftController::Award(int amount) const {
@@ -120,17 +128,15 @@ void DriftController::CreditDriftMission() const {
 void DriftController::OnRecyclePoint() {
   // Read before the switch-off below resets the object.
   const DriftType type = driftType;
-  if (type == DriftType::Wreckage && PortOf<DriftSpawnerPort>(GetNode()).ConverterStands()) return;
+  if (type == DriftType::Wreckage && ConverterController::Working() != nullptr) return;
   Award(RecyclePayout(type, LocalData::multiplier));
   if (type == DriftType::Meteorite) CreditDriftMission();
   ObjectPool::Instance().UnSpawn(&GetNode());
   if (!LocalData::gameInit) PortOf<GuidancePort>(GetNode()).NotifyNoviceEnd();
 }
 
-void DriftController::OnConverter() {
-  // Only wreckage is fed to the converter. The resource block is made right beside the
-  // converter's trigger and must not be swallowed by it, nor a meteorite carried past it.
-  if (driftType != DriftType::Wreckage || shrinking_) return;
+void DriftController::EnterConverter() {
+  if (shrinking_) return;
   shrinking_ = true;
   const NodeHandle self = GetNode().GetHandle();
   auto finish = [self]() {

@@ -24,9 +24,6 @@ class DriftSpawnerPort {
   virtual void LowerLiveCount(DriftType /*type*/) {}
   // Where a delivered object goes back to.
   virtual Node* SpawnerNode() { return nullptr; }
-  // Whether the station has a converter for wreckage to go to. Wreckage bound for it can be
-  // carried over the recycle point on the way and must not be swallowed there.
-  virtual bool ConverterStands() { return false; }
 };
 
 // A meteorite, wreckage piece, material tank or resource block: drifts slowly along the side of
@@ -58,8 +55,14 @@ class DriftController : public Behaviour<DriftController> {
   // Tapped: off the tap layer, lifetime stopped; it keeps drifting until a ship stops it.
   void BeCollected();
   void StopMove() { isMove = false; }
-  // The carrying ship has reached its drop point: back under the spawner, body non-kinematic.
+  // The carrying ship has reached its drop point: back under the spawner, body non-kinematic. A
+  // piece that no trigger took on the way is delivered here all the same (wreckage to the working
+  // converter, the rest as at the recycle point), so that none is left hanging where it was
+  // dropped, holding its place in the field.
   void Recycle();
+  // Taken in by a converter: shrinks away, goes back to the pool and counts for the Drift
+  // mission. Called by the converter that counted the piece.
+  void EnterConverter();
 
   // A converter takes the piece in: true the first time since the piece was last switched on,
   // false after, so that a piece touching a converter's trigger twice is one piece.
@@ -82,7 +85,6 @@ class DriftController : public Behaviour<DriftController> {
  private:
   void EnsureStarted();
   void OnRecyclePoint();
-  void OnConverter();
   void Award(int amount) const;
   void CreditDriftMission() const;
   Rigidbody* Body() const;
@@ -94,7 +96,7 @@ class DriftController : public Behaviour<DriftController> {
   int moveDirection = 1;
   int modelLayer = 0;
   bool started_ = false;
-  // Being swallowed by the converter: a second converter trigger must not count it again.
+  // Being swallowed by the converter.
   bool shrinking_ = false;
   bool takenIn_ = false;
 };

@@ -395,9 +395,4 @@ Node* DriftManagerSpawner::SpawnerNode() {
   return field != nullptr ? &field->GetNode() : nullptr;
 }
 
-bool DriftManagerSpawner::ConverterStands() {
-  const DriftManager* field = DriftManager::Instance();
-  return field != nullptr && field->IsWreckage();
-}
-
 }  // namespace dy

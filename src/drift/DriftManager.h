@@ -142,7 +142,6 @@ class DriftManagerSpawner : public DriftSpawnerPort {
  public:
   void LowerLiveCount(DriftType type) override;
   Node* SpawnerNode() override;
-  bool ConverterStands() override;
 };
 
 }  // namespace dy

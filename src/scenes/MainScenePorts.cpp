@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/GamePorts.h"
+#include "drift/ConverterController.h"
 #include "drift/DriftController.h"
 #include "drift/DriftManager.h"
 #include "fleet/FleetPorts.h"
@@ -92,6 +93,7 @@ class DriftField : public DriftFieldPort {
   void EnableWreckage() override {
     if (DriftManager* field = DriftManager::Instance()) field->SetIsWreckage(true);
   }
+  void HandOverConverter(Node& from, Node& to) override { ConverterController::HandOver(from, to); }
 };
 
 }  // namespace

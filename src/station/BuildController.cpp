@@ -82,6 +82,10 @@ void BuildController::InitStatus(BuildInfo& info) {
     case BuildStatus::Lock: break;
   }
   SetModelVisibility();
+  // A converter works from its first level on, not only once complete: wreckage drifts in as soon
+  // as one level stands, and the ships need somewhere to take it. A level still being built (an
+  // unlock during a construction) starts to work when it settles, not here.
+  if (buildInfo->curLevel >= 1 && !curUpgradeModel) AdoptConverter(LevelModel(buildInfo->curLevel));
 }
 
 void BuildController::BuildView() {
@@ -95,12 +99,17 @@ void BuildController::BuildView() {
 void BuildController::DoneView() {
   isDone = true;
   if (buildInfo->curHealth <= 0) NeedFix();
-  AdoptConverter();
 }
 
-void BuildController::AdoptConverter() {
-  if (buildInfo == nullptr || buildInfo->buildName != BuildName::Converter) return;
-  if (BuildingsManager* station = Station()) station->SetConverter(LevelModel(buildInfo->curLevel));
+void BuildController::AdoptConverter(Node* model) {
+  if (buildInfo == nullptr || buildInfo->buildName != BuildName::Converter || model == nullptr) return;
+  BuildingsManager* station = Station();
+  if (station == nullptr) return;
+  Node* previous = station->Converter();
+  if (previous == model) return;
+  station->SetConverter(model);
+  // One converter per building: the level that worked until now hands its work to the new one.
+  if (previous != nullptr) PortOf<DriftFieldPort>(GetNode()).HandOverConverter(*previous, *model);
 }
 
 void BuildController::SetModelVisibility() {
@@ -186,7 +195,9 @@ void BuildController::FollowStep() {
 
 void BuildController::Upgrading() {
   isFollowSpaceship = false;
-  auto settled = [this] {
+  // The model that settles now; for a converter it is the level that takes over the work.
+  const NodeHandle settling = curUpgradeModel;
+  auto settled = [this, settling] {
     BuildingsManager* station = Station();
     if (buildInfo != nullptr && buildInfo->isUnlockSpaceship) {
       PortOf<FleetPort>(GetNode()).UnlockSpaceship(newSpaceship.Get());
@@ -196,7 +207,7 @@ void BuildController::Upgrading() {
     if (buildInfo != nullptr && buildInfo->buildName == BuildName::Converter) {
       PortOf<DriftFieldPort>(GetNode()).EnableWreckage();
     }
-    AdoptConverter();
+    AdoptConverter(settling ? settling.Get() : LevelModel(buildInfo != nullptr ? buildInfo->curLevel : 0));
     if (!LocalData::gameInit) PortOf<GuidancePort>(GetNode()).NotifyNoviceDrift();
     for (int i = 0; i < GetNode().GetChildCount(); ++i) {
       Node* child = GetNode().GetChild(i);

@@ -96,8 +96,9 @@ class BuildController : public Behaviour<BuildController> {
   void SetModelVisibility();
   // The child "Level" + n; null when the building has no such model.
   Node* LevelModel(int level) const;
-  // The converter's completed model becomes the station's converter.
-  void AdoptConverter();
+  // For the converter building: `model` (a level standing in place) becomes the station's
+  // converter, taking over from the level that worked before it.
+  void AdoptConverter(Node* model);
   void SaveStation() const;
   bool PointerOverUi() const;
 };

@@ -149,10 +149,8 @@ void BuildingsManager::BuildBtnAddListener(BuildInfo& buildInfo) {
   if (BuildController* node = GetCurBuild(buildInfo.id)) {
     PortOf<FleetPort>(GetNode()).InsertGotoBuild(node->GetNode());
     node->RemoveCreateTip();
-    if (buildInfo.buildName == BuildName::Converter) {
-      PortOf<DriftFieldPort>(GetNode()).EnableWreckage();
-      SetConverter(node->GetNode().FindChild("Level" + std::to_string(buildInfo.curLevel)));
-    }
+    // A converter level starts to work (and wreckage to come) when a ship has put it in place,
+    // not now: until then it waits far out or rides the ship, where wreckage could not reach it.
     CreateBuildTip(*node);
     node->IsUnlockNewSpaceship();
   }

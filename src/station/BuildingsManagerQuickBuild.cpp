@@ -15,6 +15,7 @@
 #include "station/BuildItemView.h"
 #include "station/BuildingsManager.h"
 #include "core/GamePorts.h"
+#include "station/GhostModel.h"
 
 namespace dy {
 namespace {
@@ -94,13 +95,9 @@ void BuildingsManager::CreateBuildTip(BuildController& target) {
   const Node* model = building.FindChild("Level" + std::to_string(record->curLevel));
   if (model == nullptr) return;
 
-  Node& ghost = scene->Instantiate(*model, &building, false);
-  if (createBuildTip != nullptr) {
-    for (MeshRenderer* renderer : ghost.GetComponentsInChildren<MeshRenderer>(true)) {
-      const int slots = renderer->GetMaterialCount();
-      renderer->SetSharedMaterials(std::vector<std::shared_ptr<Material>>(static_cast<size_t>(slots), createBuildTip));
-    }
-  }
+  // A picture of the level, not a copy of it: a copied converter would take wreckage meant for
+  // the working one and lose it when the ghost is hidden.
+  Node& ghost = GhostModel::Copy(*model, building, createBuildTip);
   ghost.SetName("CreateTip");
   ghost.SetLocalScale(glm::vec3(kGhostScale));
   ghost.SetActive(true);

@@ -33,6 +33,9 @@ class DriftFieldPort {
   virtual ~DriftFieldPort() = default;
   // Wreckage starts to come once a converter stands.
   virtual void EnableWreckage() {}
+  // The converter building's working level model changes from `from` to `to` (a new level has
+  // settled in place): what `from` holds (waiting wreckage, a block and its button) goes to `to`.
+  virtual void HandOverConverter(Node& /*from*/, Node& /*to*/) {}
 };
 
 // The camera rig.

@@ -188,5 +188,96 @@ TEST_F(Converter, WithoutABlockTemplateThePiecesWaitInTheQueue) {
   EXPECT_EQ(converter->QueueNum(), 1);
 }
 
+// Every level model of the converter building carries a converter; only the one the station
+// names works. A piece that reaches the others is left to the working one, and with none working
+// no converter takes it (a ship still carrying it delivers it at its drop point).
+TEST_F(Converter, OnlyTheStationsConverterTakesWreckage) {
+  ConverterController& next = MakeConverter(converter->GetNode().GetPosition());
+  BuildingsManager& station = MakeStation(&next);
+  Deliver();
+  Run(1.0f);
+  EXPECT_TRUE(next.IsRun());
+  EXPECT_EQ(next.QueueNum(), 0);
+  EXPECT_FALSE(converter->IsRun());
+  EXPECT_EQ(converter->QueueNum(), 0);
+  EXPECT_EQ(ObjectPool::Instance().CountAlive("ResourceBlock"), 1);
+
+  station.SetConverter(nullptr);
+  Node& piece = Deliver();
+  Run(1.0f);
+  EXPECT_TRUE(piece.IsActiveSelf());
+  EXPECT_EQ(piece.GetLocalScale(), glm::vec3(1.0f));
+  EXPECT_EQ(next.QueueNum(), 0);
+  EXPECT_EQ(converter->QueueNum(), 0);
+}
+
+// When a new level of the converter settles in place, the work of the old one passes to it: the
+// wreckage still queued, and the block it made with its state (sliding out, waiting with its
+// button, or already fetched). The old level is left idle with nothing shown; the block answers
+// to the new one when a ship picks it up.
+TEST_F(Converter, AnUpgradeHandsTheQueueAndTheBlockToTheNewLevel) {
+  enum class Stage { Queued, Sliding, Waiting, Fetching };
+  struct Case {
+    const char* name;
+    Stage stage;
+    bool shownAfter;  // the new level's button, once the block has slid out
+  } cases[] = {{"queued only", Stage::Queued, true},
+               {"sliding out", Stage::Sliding, true},
+               {"waiting with its button", Stage::Waiting, true},
+               {"fetched by a ship", Stage::Fetching, false}};
+  Destroy(&converter->GetNode());  // each case makes its own pair
+  Run(kFrame);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Apart, so that a piece delivered to the old level cannot touch the new one (with no station
+    // to name one, both work); a block that changes hands ends at the new level's "End".
+    ConverterController& old = MakeConverter();
+    ConverterController& next = MakeConverter({-50.0f, 0.0f, 30.0f});
+    if (c.stage == Stage::Queued) old.resourceTemplate = nullptr;
+    converter = &old;
+    Deliver();
+    Deliver();
+    if (c.stage == Stage::Sliding) Run(1.0f);
+    if (c.stage == Stage::Waiting || c.stage == Stage::Fetching) Run(5.0f);
+    if (c.stage == Stage::Fetching) Click();
+    Node* block = old.GetResource();
+
+    ConverterController::HandOver(old.GetNode(), next.GetNode());
+
+    EXPECT_FALSE(old.IsRun());
+    EXPECT_EQ(old.QueueNum(), 0);
+    EXPECT_EQ(old.GetResource(), nullptr);
+    EXPECT_FALSE(old.IsCollectShown());
+    EXPECT_TRUE(next.IsRun());
+    EXPECT_EQ(next.QueueNum(), 1);
+    if (c.stage == Stage::Queued) {
+      block = next.GetResource();
+    } else {
+      EXPECT_EQ(next.GetResource(), block);
+    }
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->GetComponent<MeteoriteStackController>()->GetParentConverter(), &next);
+    EXPECT_EQ(ObjectPool::Instance().CountAlive("ResourceBlock"), 1);
+    Run(5.0f);
+    EXPECT_EQ(next.IsCollectShown(), c.shownAfter);
+    EXPECT_FALSE(old.IsCollectShown());
+    EXPECT_NEAR(glm::distance(block->GetPosition(), next.GetEndPos()->GetPosition()), 0.0f, 1e-3f);
+
+    // The ship picks the block up: the new level goes on with the queued piece.
+    block->SetParent(nullptr);
+    DriftObjects().ResetParentConverter(*block);
+    EXPECT_TRUE(next.IsRun());
+    EXPECT_EQ(next.QueueNum(), 0);
+    EXPECT_NE(next.GetResource(), block);
+    EXPECT_FALSE(old.IsRun());
+
+    ObjectPool::Instance().UnSpawn(block);
+    ObjectPool::Instance().UnSpawn(next.GetResource());
+    Destroy(&old.GetNode());
+    Destroy(&next.GetNode());
+    Run(kFrame);
+  }
+}
+
 }  // namespace
 }  // namespace dy::testing

@@ -168,13 +168,16 @@ TEST_F(DriftObject, EachSwitchOffLowersItsOwnCountOnceAndABlockLowersNone) {
   }
 }
 
+// The drop-off of a piece its trigger has already taken (the usual case: it went back to the pool
+// on the way in).
 TEST_F(DriftObject, RecycleGoesBackUnderTheSpawnerWhereItIsAndMakesTheBodyMove) {
   Node& ship = SceneRef().CreateNode("Ship");
   ship.SetPosition({5, 10, -3});
   Node& node = SpawnDrift(DriftType::Meteorite);
   node.SetParent(&ship, false);
   node.SetLocalPosition({0, -1, 0});
-  node.GetComponent<Rigidbody>()->isKinematic = true;
+  ObjectPool::Instance().UnSpawn(&node);
+  ASSERT_TRUE(node.GetComponent<Rigidbody>()->isKinematic);
   Drift(node).Recycle();
   EXPECT_EQ(node.GetParent(), spawner);
   EXPECT_NEAR(glm::distance(node.GetPosition(), glm::vec3(5, 9, -3)), 0.0f, 1e-4f);
@@ -239,12 +242,14 @@ TEST_F(DriftObject, TheRecyclePointPaysThroughTheCoinAnimationAndTakesEveryType)
 }
 
 // Wreckage carried to the converter may pass over the recycle point on the way: while a converter
-// stands it goes on untouched; without one the recycle point takes it as it takes everything.
+// works it goes on untouched; without one the recycle point takes it as it takes everything.
 TEST_F(DriftObject, WreckageBoundForTheConverterPassesTheRecyclePoint) {
   MakeRecyclePoint();
+  ConverterController& working = MakeConverter();
+  BuildingsManager& station = MakeStation(nullptr);
   for (const bool converter : {true, false}) {
     SCOPED_TRACE(converter);
-    converterStands = converter;
+    station.SetConverter(converter ? &working.GetNode() : nullptr);
     Node& piece = SpawnDrift(DriftType::Wreckage, kFarAway);
     Drift(piece).BeCollected();
     Run(kFrame);
@@ -257,6 +262,67 @@ TEST_F(DriftObject, WreckageBoundForTheConverterPassesTheRecyclePoint) {
     ObjectPool::Instance().UnSpawn(&piece);
   }
   EXPECT_THAT(coins, ::testing::ElementsAre(250, 250));
+}
+
+// A ship that reaches its drop point with a piece no trigger took (its way missed the trigger, or
+// the converter changed under it) does not leave it hanging there, holding a place in the field:
+// the piece is delivered where it was bound, wreckage to the working converter and the rest to
+// the recycle point, with what that delivery pays.
+TEST_F(DriftObject, APieceDroppedOffUntakenIsDeliveredAllTheSame) {
+  struct Case {
+    const char* name;
+    DriftType type;
+    bool converterWorks;
+    std::vector<int> coins;
+    int driftMissions;
+    int converted;  // pieces the converter holds afterwards (queued or turned into a block)
+  } cases[] = {
+      {"wreckage with a working converter", DriftType::Wreckage, true, {}, 1, 1},
+      {"wreckage with none", DriftType::Wreckage, false, {}, 0, 0},
+      {"a meteorite", DriftType::Meteorite, true, {250}, 1, 0},
+      {"a resource block", DriftType::MeteoriteStack, true, {500}, 0, 0},
+  };
+  ConverterController& converter = MakeConverter();
+  converter.resourceTemplate = nullptr;  // every piece stays in the queue, where it is counted
+  BuildingsManager& station = MakeStation(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    coins.clear();
+    missions.clear();
+    const int queued = converter.QueueNum();
+    station.SetConverter(c.converterWorks ? &converter.GetNode() : nullptr);
+    Node& piece = SpawnDrift(c.type, kFarAway, Direction::Left, c.type != DriftType::MeteoriteStack);
+    Drift(piece).BeCollected();
+    Drift(piece).StopMove();
+    Run(kFrame);
+
+    Drift(piece).Recycle();
+    Run(1.0f);
+
+    EXPECT_FALSE(piece.IsActiveSelf()) << "left where the ship dropped it";
+    EXPECT_EQ(piece.GetLocalScale(), glm::vec3(1.0f));
+    EXPECT_EQ(coins, c.coins);
+    EXPECT_EQ(MissionsOf(MissionType::Drift), c.driftMissions);
+    EXPECT_EQ(converter.QueueNum() - queued, c.converted);
+  }
+}
+
+// A piece that a trigger has taken is the trigger's: the drop-off that follows changes nothing.
+TEST_F(DriftObject, ADropOffAfterTheConverterTookThePieceChangesNothing) {
+  ConverterController& converter = MakeConverter();
+  converter.resourceTemplate = nullptr;
+  MakeStation(&converter);
+  Node& piece = SpawnDrift(DriftType::Wreckage);
+  Drift(piece).BeCollected();
+  Drift(piece).StopMove();
+  Run(kFrame);
+  piece.SetPosition(converter.GetNode().GetPosition() + glm::vec3(0, 3.6f, 0));
+  Run(kFrame);
+  Drift(piece).Recycle();
+  Run(1.0f);
+  EXPECT_FALSE(piece.IsActiveSelf());
+  EXPECT_EQ(converter.QueueNum(), 1);
+  EXPECT_EQ(MissionsOf(MissionType::Drift), 1);
 }
 
 TEST_F(DriftObject, WithoutTheCoinAnimationTheMoneyIsPaidAtOnce) {
@@ -347,7 +413,8 @@ TEST_F(DriftObject, TheShipStepsReachTheObjectAndLeaveOtherNodesAlone) {
   ship.StopObjectFlash(node);
   EXPECT_FALSE(Drift(node).IsMove());
   EXPECT_FALSE(Flash(node).IsFlash());
-  node.GetComponent<Rigidbody>()->isKinematic = true;
+  ObjectPool::Instance().UnSpawn(&node);
+  ASSERT_TRUE(node.GetComponent<Rigidbody>()->isKinematic);
   ship.Recycle(node);
   EXPECT_FALSE(node.GetComponent<Rigidbody>()->isKinematic);
 

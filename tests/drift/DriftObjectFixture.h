@@ -29,6 +29,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Selectable.h"
 #include "station/BaseUtils.h"
+#include "station/BuildingsManager.h"
 
 namespace dy::testing {
 
@@ -148,6 +149,14 @@ class DriftWorld : public ::testing::Test {
     return converter;
   }
 
+  // A station with nothing on it but its converter (none: no converter works).
+  BuildingsManager& MakeStation(ConverterController* converter) {
+    Node& node = SceneRef().CreateNode("BuildingsManager");
+    auto& station = node.AddComponent<BuildingsManager>();
+    station.SetConverter(converter != nullptr ? &converter->GetNode() : nullptr);
+    return station;
+  }
+
   void Run(float seconds) {
     const int frames = static_cast<int>(seconds / kFrame + 0.5f);
     for (int i = 0; i < frames; ++i) app.Tick(kFrame);
@@ -166,7 +175,6 @@ class DriftWorld : public ::testing::Test {
     explicit Spawner(DriftWorld& w) : world(w) {}
     void LowerLiveCount(DriftType type) override { world.lowered.push_back(type); }
     Node* SpawnerNode() override { return world.spawner; }
-    bool ConverterStands() override { return world.converterStands; }
     DriftWorld& world;
   };
   struct Rewards : RewardPort {
@@ -198,7 +206,6 @@ class DriftWorld : public ::testing::Test {
 
   App app;
   Node* spawner = nullptr;
-  bool converterStands = false;
   // Rewards are paid into the wallet instead of recorded.
   bool payAtOnce = false;
   std::unique_ptr<Node> templates[4];

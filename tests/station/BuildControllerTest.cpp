@@ -2,6 +2,9 @@
 // integrity it loses on real time (saved at every point), the repair request and the tap rule.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/render/ParticleSystem.h"
 #include "station/StationFixture.h"
 
@@ -127,13 +130,31 @@ TEST_F(BuildControllerTest, EachStatusHasItsView) {
   }
 }
 
-TEST_F(BuildControllerTest, ACompletedConverterBecomesTheStationsConverter) {
-  BuildInfo converter = Record("Conv", 2, 2, BuildStatus::Done);
-  converter.buildName = BuildName::Converter;
-  BuildInfo other = Record("Other", 1, 1, BuildStatus::Done);
-  AddLevel(1, {other, converter}, {{"Other", 1}, {"Conv", 2}});
-  Create();
-  EXPECT_EQ(manager->Converter(), &Model(Building("Conv"), 2));
+// At load the converter is the station's converter at whatever level it stands, complete or not:
+// wreckage comes as soon as one level is bought, and a ship carrying it needs a converter to go to.
+TEST_F(BuildControllerTest, AConverterAtAnyBuiltLevelIsTheStationsConverterAtLoad) {
+  struct Case {
+    int curLevel;
+    BuildStatus status;
+  } cases[] = {{0, BuildStatus::Upgrade}, {1, BuildStatus::Upgrade}, {2, BuildStatus::Poor}, {3, BuildStatus::Done}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.curLevel);
+    app.scenes.Clear();
+    ports.BindTo(SceneRef());
+    ObjectPool::Instance().ClearPools();
+    levelData.clear();
+    levelModels.clear();
+    BuildInfo converter = Record("Conv", c.curLevel, 3, c.status);
+    converter.buildName = BuildName::Converter;
+    BuildInfo other = Record("Other", 1, 1, BuildStatus::Done);
+    AddLevel(1, {other, converter}, {{"Other", 1}, {"Conv", 3}});
+    Create();
+    Node* expected = c.curLevel > 0 ? &Model(Building("Conv"), c.curLevel) : nullptr;
+    EXPECT_EQ(manager->Converter(), expected);
+    if (expected != nullptr) {
+      EXPECT_TRUE(expected->IsActiveInHierarchy());
+    }
+  }
 }
 
 TEST_F(BuildControllerTest, IntegrityFallsOnRealTimeWithASaveAtEveryPoint) {
@@ -282,24 +303,59 @@ TEST_F(BuildControllerTest, AConstructionFromPurchaseToCompletion) {
   EXPECT_FALSE(ghost->IsActiveSelf());
 }
 
-TEST_F(BuildControllerTest, CompletingTheConverterLetsWreckageInAndSetsTheConverter) {
-  BuildInfo record = Record("Conv", 1, 2, BuildStatus::Done);
+// While the converter's next level is built, the level that stands goes on working (the new one
+// waits far out or rides a ship); when the new level has settled it takes over, and the drift
+// field is told to move the converter's work to it.
+TEST_F(BuildControllerTest, AnUpgradedConverterTakesOverOnceItStands) {
+  BuildInfo record = Record("Conv", 1, 2, BuildStatus::Upgrade);
   record.buildName = BuildName::Converter;
   AddLevel(1, {record}, {{"Conv", 2}});
+  std::vector<std::pair<Node*, Node*>> handOvers;
+  ports.handOverConverter = [&handOvers](Node& from, Node& to) { handOvers.emplace_back(&from, &to); };
   Create();
   LocalData::gameInit = true;
   BuildController& b = Building("Conv");
+  ASSERT_EQ(manager->Converter(), &Model(b, 1));
+
   b.GetBuildInfo()->curLevel = 2;
   b.IsUnlockNewSpaceship();
   b.GetCreateModelPosition();
   b.GotoSpaceshipPosition(nullptr);
   RunFor(1.05f);
+  EXPECT_EQ(manager->Converter(), &Model(b, 1)) << "the level being carried in does not work yet";
   b.Upgrading();
-  RunFor(0.25f);
+  RunFor(0.1f);
+  EXPECT_EQ(manager->Converter(), &Model(b, 1));
+  EXPECT_TRUE(handOvers.empty());
+  RunFor(0.15f);
   EXPECT_EQ(wreckageEnabled, 1);
   EXPECT_EQ(noviceDrift, 0);
   EXPECT_EQ(manager->Converter(), &Model(b, 2));
+  EXPECT_EQ(handOvers, (std::vector<std::pair<Node*, Node*>>{{&Model(b, 1), &Model(b, 2)}}));
   EXPECT_TRUE(shipsUnlocked.empty());
+}
+
+// The first level has no converter before it to take over from.
+TEST_F(BuildControllerTest, TheFirstConverterLevelWorksOnceItStands) {
+  BuildInfo record = Record("Conv", 0, 2, BuildStatus::Upgrade);
+  record.buildName = BuildName::Converter;
+  AddLevel(1, {record}, {{"Conv", 2}});
+  std::vector<std::pair<Node*, Node*>> handOvers;
+  ports.handOverConverter = [&handOvers](Node& from, Node& to) { handOvers.emplace_back(&from, &to); };
+  Create();
+  LocalData::gameInit = true;
+  BuildController& b = Building("Conv");
+  b.GetBuildInfo()->curLevel = 1;
+  b.IsUnlockNewSpaceship();
+  b.GetCreateModelPosition();
+  EXPECT_EQ(manager->Converter(), nullptr);
+  b.GotoSpaceshipPosition(nullptr);
+  RunFor(1.05f);
+  b.Upgrading();
+  RunFor(0.25f);
+  EXPECT_EQ(manager->Converter(), &Model(b, 1));
+  EXPECT_EQ(wreckageEnabled, 1);
+  EXPECT_TRUE(handOvers.empty());
 }
 
 TEST_F(BuildControllerTest, ATipMarkerTakenByAnotherBuildingIsLeftWithIt) {

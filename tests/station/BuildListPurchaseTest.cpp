@@ -104,11 +104,12 @@ TEST_F(BuildListPurchase, ThePurchaseSetsTheNextStatusAndTheRowFollows) {
 TEST_F(BuildListPurchase, APurchaseRunsItsStepsInOrderAndRaisesTheMultiplier) {
   BuildData data = ThreeBuildings();
   data.levelBuildData.push_back(Building("Converter_1", BuildName::Converter, {50, 60}));
+  // The converter's purchase is a purchase like any other: wreckage comes, and the station takes
+  // it as its converter, only once a ship has put the level in place.
   struct Case {
     const char* buy;
     int cost;
-    std::vector<std::string> extra;  // hook calls between the ship's order and the mission
-  } cases[] = {{"RoundBox_1", 100, {}}, {"Converter_1", 50, {"wreckage"}}};
+  } cases[] = {{"RoundBox_1", 100}, {"Converter_1", 50}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.buy);
     BuildingsManager& station = MakeStation(data, 1000);
@@ -121,7 +122,6 @@ TEST_F(BuildListPurchase, APurchaseRunsItsStepsInOrderAndRaisesTheMultiplier) {
     const int left = 1000 - c.cost;
     std::vector<std::string> expected = {"check", "money " + std::to_string(-c.cost),
                                          "moneyText " + std::to_string(left), "gotoBuild " + std::string(c.buy)};
-    expected.insert(expected.end(), c.extra.begin(), c.extra.end());
     expected.push_back("buildMission 1");
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(station.curBuildNum, 1);
@@ -129,11 +129,7 @@ TEST_F(BuildListPurchase, APurchaseRunsItsStepsInOrderAndRaisesTheMultiplier) {
     EXPECT_FLOAT_EQ(LocalData::multiplier, 1.10f);
     EXPECT_FALSE(building.GetNode().FindChild("Tip")->GetChild(0)->IsActiveSelf()) << "tip marker still shown";
     EXPECT_EQ(building.curUpgradeModel.Get(), building.GetNode().FindChild("Level1"));
-    if (std::string(c.buy) == "Converter_1") {
-      EXPECT_EQ(station.Converter(), building.GetNode().FindChild("Level1"));
-    } else {
-      EXPECT_EQ(station.Converter(), nullptr);
-    }
+    EXPECT_EQ(station.Converter(), nullptr);
     ResetStation();
   }
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/physics/BoxCollider.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "station/BuildListFixture.h"
 
 namespace dy {
@@ -14,6 +17,13 @@ using testing::ThreeBuildings;
 constexpr float kFrame = 1.0f / 60.0f;
 
 class QuickBuildPanel : public testing::BuildListFixture {};
+
+// Counts the copies of it that came alive.
+class AwakeCounter : public Behaviour<AwakeCounter> {
+ public:
+  static inline int awakes = 0;
+  void Awake() override { ++awakes; }
+};
 
 // The tap that opens the panel must not close it: for 0.2 s of game time a close is ignored.
 TEST_F(QuickBuildPanel, ACloseWithinTheFirstTwoTenthsOfASecondIsIgnored) {
@@ -187,6 +197,52 @@ TEST_F(QuickBuildPanel, APurchaseLeavesAGhostCopyOfTheNewLevel) {
     }
   }
   EXPECT_EQ(building.FindChild("CreateTip", 2), nullptr);
+}
+
+// The ghost is a picture of the level and nothing more: a level model that works (a converter's
+// behaviour, its trigger, the world-space canvas with its collect button) is copied without any
+// of it, so the ghost catches nothing, takes no tap and never comes alive.
+TEST_F(QuickBuildPanel, TheGhostCopyIsOnlyAPicture) {
+  MakeStation(ThreeBuildings(), 1000);
+  Node& building = Controller("RoundBox_1").GetNode();
+  Node& model = *building.FindChild("Level1");
+  model.AddComponent<BoxCollider>().isTrigger = true;
+  model.AddComponent<AwakeCounter>();
+  Node& canvas = model.CreateChild("Canvas");
+  canvas.AddComponent<RectTransform>().SetSizeDelta({100, 100});
+  canvas.AddComponent<Canvas>().renderMode = CanvasRenderMode::WorldSpace;
+  Node& btn = canvas.CreateChild("Btn");
+  btn.AddComponent<RectTransform>().SetSizeDelta({100, 100});
+  btn.AddComponent<Image>();
+  btn.AddComponent<Button>();
+  AwakeCounter::awakes = 0;
+
+  ASSERT_TRUE(Press(BuyButton(Row("RoundBox_1"))));
+  Frames(2, kFrame);
+
+  const Node* ghost = building.FindChild("CreateTip");
+  ASSERT_NE(ghost, nullptr);
+  ASSERT_TRUE(ghost->IsActiveInHierarchy());
+  EXPECT_EQ(AwakeCounter::awakes, 0);
+  std::vector<std::string> kinds;
+  std::vector<const Node*> walk = {ghost};
+  while (!walk.empty()) {
+    const Node* n = walk.back();
+    walk.pop_back();
+    for (const auto& component : n->GetComponents()) {
+      if (dynamic_cast<const MeshRenderer*>(component.get()) != nullptr) continue;
+      kinds.push_back(n->GetName() + ": " + component->TypeName());
+    }
+    for (int i = 0; i < n->GetChildCount(); ++i) walk.push_back(n->GetChild(i));
+  }
+  EXPECT_EQ(kinds, std::vector<std::string>{});
+  // The picture is whole: every drawn part of the level is there, in the ghost material.
+  const auto copies = ghost->GetComponentsInChildren<MeshRenderer>(true);
+  ASSERT_EQ(copies.size(), model.GetComponentsInChildren<MeshRenderer>(true).size());
+  for (const MeshRenderer* copy : copies) {
+    for (const auto& material : copy->GetSharedMaterials()) EXPECT_EQ(material, ghostMaterial);
+  }
+  EXPECT_EQ(ghost->FindChild("Part")->GetLocalPosition(), model.FindChild("Part")->GetLocalPosition());
 }
 
 }  // namespace

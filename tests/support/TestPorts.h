@@ -115,6 +115,7 @@ class TestPorts : public SoundPort,
   std::function<Node*(const std::string&)> createDesignatedSpaceship;
   std::function<void(Node*)> unlockSpaceship;
   std::function<void()> enableWreckage;
+  std::function<void(Node&, Node&)> handOverConverter;
   std::function<Node*()> mainCameraParent;
   std::function<const IconData*()> icons;
   void InsertGotoBuild(Node& target) override { Call(insertGotoBuild, target); }
@@ -125,6 +126,7 @@ class TestPorts : public SoundPort,
   void UnlockSpaceship(Node* spaceship) override { Call(unlockSpaceship, spaceship); }
   void SetAllSpaceshipSail(Node& nextLevel) override { Call(setAllSpaceshipSail, nextLevel); }
   void EnableWreckage() override { Call(enableWreckage); }
+  void HandOverConverter(Node& from, Node& to) override { Call(handOverConverter, from, to); }
   Node* MainCameraParent() override { return mainCameraParent ? mainCameraParent() : nullptr; }
   const IconData* Icons() override { return icons ? icons() : nullptr; }
 

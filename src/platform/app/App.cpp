@@ -50,10 +50,12 @@ void App::DispatchPointer() {
   lastPointer_ = pointer.position;
   if (ui) ui->ProcessEvents(scenes, pointer, screenSize, time.GetUnscaledDeltaTime());
 
-  // A tap on the UI is the UI's; only taps that miss every UI element reach the 3-D nodes.
+  // A tap on the UI is the UI's; only taps that miss every UI element reach the 3-D nodes. The UI
+  // is asked as it stood when the finger went up (a click may have hidden its button since) and
+  // as it stands now (a click may have opened a page under the finger).
   const std::optional<glm::vec2> tap = input->GetTap();
   if (!tap || !physics) return;
-  if (ui && ui->IsPointerOverUi(scenes, *tap, screenSize)) return;
+  if (ui && (ui->TookRelease() || ui->IsPointerOverUi(scenes, *tap, screenSize))) return;
   const Camera* camera = Camera::FindMain(scenes);
   if (camera == nullptr) return;
   physics->DispatchTap(camera->ScreenPointToRay(*tap, glm::vec2(screenSize)), Physics::kNoLimit, Physics::kTapLayers);

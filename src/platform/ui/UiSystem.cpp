@@ -271,7 +271,9 @@ void UiSystem::ProcessEvents(SceneManager& scenes, const PointerState& pointer, 
   pointerOverUi_ = top != nullptr;
   Selectable* under = FindHandler<Selectable>(top);
 
+  releaseTaken_ = false;
   if (pointer.pressed) {
+    pressOverUi_ = top != nullptr;
     press_ = under;
     eligibleForClick_ = under != nullptr;
     drag_ = FindHandler<ScrollRect>(top);
@@ -292,6 +294,9 @@ void UiSystem::ProcessEvents(SceneManager& scenes, const PointerState& pointer, 
     }
   }
   if (pointer.released) {
+    // Decided before the click runs: a click that hides its own button still took the release.
+    releaseTaken_ = pressOverUi_ || top != nullptr;
+    pressOverUi_ = false;
     Selectable* pressed = press_.Get();
     const bool click = eligibleForClick_ && pressed != nullptr && pressed == under;
     if (ScrollRect* scroll = drag_.Get(); scroll != nullptr && dragging_) scroll->EndDrag();
@@ -305,6 +310,7 @@ void UiSystem::ProcessEvents(SceneManager& scenes, const PointerState& pointer, 
     // The pointer went up without our seeing it (focus lost): forget the press.
     press_ = nullptr;
     eligibleForClick_ = false;
+    pressOverUi_ = false;
   }
   for (ScrollRect* s : seenScrolls_) s->Tick(unscaledDeltaTime);
   RefreshLooks(under, pointer.held);

@@ -83,6 +83,10 @@ class UiSystem {
   bool IsPointerOverUi(SceneManager& scenes, glm::vec2 screenPoint, glm::ivec2 screenSize);
   // What the last ProcessEvents saw under the pointer.
   bool WasPointerOverUi() const { return pointerOverUi_; }
+  // Whether the pointer's release in the last ProcessEvents belonged to the UI: it went up over a
+  // UI element, or it ended a press that began on one. Judged before the release's click ran, so
+  // a button that hides itself (or its canvas) when clicked still took it.
+  bool TookRelease() const { return releaseTaken_; }
   // The point in the node's local space (its z = 0 plane) seen through its canvas; false when the
   // plane is edge-on or behind the camera.
   bool ScreenToLocal(SceneManager& scenes, const Node& node, glm::vec2 screenPoint, glm::ivec2 screenSize, glm::vec2& local);
@@ -129,6 +133,8 @@ class UiSystem {
   bool dragging_ = false;
   glm::vec2 pressPosition_{0.0f};
   bool pointerOverUi_ = false;
+  bool pressOverUi_ = false;
+  bool releaseTaken_ = false;
   // What the last CollectLayers walked past.
   std::vector<Selectable*> seenSelectables_;
   std::vector<ScrollRect*> seenScrolls_;

@@ -13,6 +13,11 @@
 #include "platform/routine/Routines.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiSystem.h"
 
 namespace dy {
 namespace {
@@ -111,6 +116,72 @@ TEST_F(AppTickTest, TapReachesTheNodeUnderThePointerThroughTheMainCamera) {
   app.input->InjectRelease({10.0f, 10.0f});
   app.Tick(0.016f);
   EXPECT_EQ(std::count(log.begin(), log.end(), "tapped"), 1);
+}
+
+// A tap that a button takes is the button's alone, also when its click hides the button (and the
+// canvas under it) before the frame asks what the tap landed on: a collect button over a building
+// must not also open the building. This holds for screen canvases and for canvases standing in
+// the 3-D scene, hidden by the click or left shown.
+TEST_F(AppTickTest, ATapTakenByAButtonGoesNoFurther) {
+  app.ui = std::make_shared<UiSystem>();
+  Scene& scene = app.scenes.GetActiveScene();
+  Node& cameraNode = scene.CreateNode("Camera");
+  cameraNode.SetTag("MainCamera");
+  cameraNode.SetPosition({0.0f, 0.0f, -10.0f});
+  cameraNode.AddComponent<Camera>();
+  Node& building = scene.CreateNode("Building");
+  building.AddComponent<BoxCollider>().size = glm::vec3(4.0f);
+  building.AddComponent<Recorder>(&log);
+  const glm::vec2 centre = glm::vec2(app.screenSize) * 0.5f;
+  const auto tap = [&](glm::vec2 at) {
+    app.input->InjectPress(at);
+    app.Tick(0.016f);
+    app.input->InjectRelease(at);
+    app.Tick(0.016f);
+  };
+  const auto taps = [&] { return std::count(log.begin(), log.end(), "tapped"); };
+
+  struct Case {
+    const char* name;
+    CanvasRenderMode mode;
+    bool hidesOnClick;
+  };
+  const Case cases[] = {{"world canvas, hidden by its click", CanvasRenderMode::WorldSpace, true},
+                        {"world canvas, left shown", CanvasRenderMode::WorldSpace, false},
+                        {"screen canvas, hidden by its click", CanvasRenderMode::ScreenSpaceOverlay, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // In front of the building, over its centre on screen.
+    Node& canvas = scene.CreateNode("Canvas");
+    canvas.SetPosition({0.0f, 0.0f, -3.0f});
+    canvas.AddComponent<RectTransform>().SetSizeDelta({200, 200});
+    canvas.AddComponent<Canvas>().renderMode = c.mode;
+    if (c.mode == CanvasRenderMode::WorldSpace) canvas.SetLocalScale(glm::vec3(0.01f));
+    Node& btn = canvas.CreateChild("Btn");
+    btn.AddComponent<RectTransform>().SetSizeDelta({200, 200});
+    btn.AddComponent<Image>();
+    int clicks = 0;
+    const bool hides = c.hidesOnClick;
+    btn.AddComponent<Button>().onClick.AddListener([&clicks, &canvas, hides] {
+      ++clicks;
+      if (hides) canvas.SetActive(false);
+    });
+    app.Tick(0.016f);
+    log.clear();
+
+    tap(centre);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(taps(), 0) << "the building under the button was tapped too";
+
+    // Once the button is gone, the same tap reaches the building.
+    canvas.SetActive(false);
+    app.Tick(0.016f);
+    tap(centre);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(taps(), 1);
+    Destroy(&canvas);
+    app.Tick(0.016f);
+  }
 }
 
 TEST_F(AppTickTest, TimeScaleStopsGameTimeButNotRealTime) {

@@ -41,6 +41,37 @@ TEST_F(EventTest, PressAndReleaseOnTheSameButtonClicksOnlyThat) {
   EXPECT_EQ(a, 1);
 }
 
+// The release of a gesture that touched the UI is the UI's, whatever a click did to the screen
+// since: what lies under the UI must not take that touch as well.
+TEST_F(EventTest, AReleaseIsTheUisWhenTheGestureTouchedIt) {
+  Node& canvas = MakeCanvas();
+  Button& button = MakeButton(canvas, "Collect", {0, 0}, {200, 200}, nullptr);
+  button.onClick.AddListener([&button] { button.GetNode().SetActive(false); });
+  const glm::vec2 on(540, 960), off(540, 300);
+  struct Gesture {
+    const char* name;
+    glm::vec2 press, release;
+    bool taken;
+  };
+  const Gesture gestures[] = {
+      {"tap on the button, which hides itself", on, on, true},
+      {"press on the button, release beside it", on, off, true},
+      {"press beside it, release on it", off, on, true},
+      {"press and release beside it", off, off, false},
+  };
+  for (const Gesture& g : gestures) {
+    SCOPED_TRACE(g.name);
+    button.GetNode().SetActive(true);
+    Idle();
+    Press(g.press);
+    EXPECT_FALSE(ui->TookRelease()) << "nothing was released yet";
+    Release(g.release);
+    EXPECT_EQ(ui->TookRelease(), g.taken);
+    Idle();
+    EXPECT_FALSE(ui->TookRelease()) << "only for the frame of the release";
+  }
+}
+
 TEST_F(EventTest, TopMostElementTakesTheClickBySortOrderThenTreeOrder) {
   Node& low = MakeCanvas("Low");
   Node& high = MakeCanvas("High");
