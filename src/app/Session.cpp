@@ -27,6 +27,7 @@
 #include "platform/store/Database.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/RecordStore.h"
+#include "platform/store/SaveFileVfs.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -279,7 +280,12 @@ nlohmann::json DumpApp(App& app, const std::function<std::optional<glm::vec2>(co
     out["records"] = RecordsJson(*app.records);
     out["recordsSetAside"] = SetAsideJson(app.records->SetAsideEntries());
   }
-  if (app.database) out["databaseSetAside"] = app.database->GetSetAsidePath().string();
+  if (app.database) {
+    out["databaseSetAside"] = app.database->GetSetAsidePath().string();
+    // Whether what the player does is being kept, and how many disk writes the save has made
+    // (the kill test finds its way through a run by them).
+    out["save"] = {{"keepingProgress", app.database->IsKeepingProgress()}, {"writes", SaveFileVfs::WriteCount()}};
+  }
   if (app.audio) app.audio->Dump(out["audio"]);
   if (app.ads) app.ads->Dump(out["ads"]);
   out["log"] = Log::Recent();

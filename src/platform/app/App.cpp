@@ -8,12 +8,16 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/routine/Routines.h"
+#include "platform/store/StoreTransaction.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiSystem.h"
 
 namespace dy {
 
 void App::Tick(float realSeconds) {
+  // Every write of the frame is one commit: a player action (a click, a landing coin, a finished
+  // tween) runs within one frame, so it is kept whole or not at all.
+  StoreTransaction frame(database.get());
   time.Advance(realSeconds);
   if (calendar) calendar->AdvanceFrame(realSeconds);
 

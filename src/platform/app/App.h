@@ -47,6 +47,7 @@ class App {
   //   -> UI events (clicks, then taps on 3-D nodes) -> updates -> routines -> tweens
   //   -> trigger checks -> late updates -> deferred destroys -> scene switch -> render
   //   -> end-of-frame routines
+  // All of it is one transaction of the save: its writes are committed together at the end.
   void Tick(float realSeconds);
 
   // The drawable size in pixels; the window keeps it current, the headless host fixes it.

@@ -14,6 +14,7 @@ struct sqlite3_stmt;
 namespace dy {
 
 class Database;
+class SaveFileVfs;
 
 // One use of a prepared statement. Cached statements are reset and unbound when the use ends,
 // so the next use starts clean.
@@ -41,6 +42,8 @@ class Statement {
   bool Failed() const { return failed_; }
 
   Type ColumnType(int column) const;
+  // Bytes of a text or blob column, without copying them.
+  std::int64_t ColumnSize(int column) const;
   std::int64_t ColumnInt(int column) const;
   double ColumnReal(int column) const;
   // Text or blob bytes as they are stored.
@@ -57,12 +60,20 @@ class Statement {
 };
 
 // The player's save file: one SQLite database that the preference store and the record store
-// share. The file uses a write-ahead journal and every write outside Transaction is its own
-// committed transaction, so a write that returned survives the process being killed.
+// share, with a write-ahead journal.
 //
-// A file that cannot be opened or is not a save database (garbage, cut short, damaged) is renamed
-// to "<name>.broken-<n>" beside itself, never deleted, one log line says so, and a fresh database
-// takes its place. If even that fails, the game runs on a database in memory and says so.
+// Writes are grouped into transactions (StoreTransaction): every write made while one is open is
+// committed when the outermost one ends, or, if any of them failed, none is. A write outside any
+// transaction is committed on its own. What was committed survives the process being killed.
+//
+// A file that cannot be opened, is not a database (garbage, cut short, damaged) or is a database
+// that is not a save (tables, columns or keys of its own) is renamed to "<name>.broken-<n>" beside
+// itself, never deleted, one log line says so, and a fresh database takes its place. If even that
+// fails, the game runs on a database in memory and says so.
+//
+// A write the disk refuses (a full disk, an I/O error) leaves the file as it was, whole, and the
+// run goes on in memory; one log line says so, and from then on IsKeepingProgress is false so that
+// the game can tell the player.
 class Database {
  public:
   explicit Database(std::filesystem::path file);
@@ -75,12 +86,16 @@ class Database {
   const std::filesystem::path& GetSetAsidePath() const { return setAside_; }
   // False when the game runs on a database in memory because no file could be used.
   bool IsPersistent() const { return persistent_; }
+  // False once progress of this run is not being kept: the game runs on a database in memory, or
+  // a write of the save failed.
+  bool IsKeepingProgress() const { return keeping_; }
 
   // A cached prepared statement for `sql`.
   Statement Prepare(std::string_view sql);
-  // Runs statements that give no rows (schema, pragmas).
+  // Runs statements that give no rows (schema, pragmas, tests); inside a transaction they join it.
   bool Execute(std::string_view sql);
-  // Runs `body` in one committed transaction; rolls back when it returns false.
+  // Runs `body` in a transaction (see StoreTransaction); when it returns false nothing written in
+  // the outermost transaction is kept. True when the writes are kept.
   bool Transaction(const std::function<bool()>& body);
 
   // Rows changed by the last completed statement.
@@ -92,6 +107,8 @@ class Database {
   void ReportSuccess() { lastFailure_.clear(); }
 
  private:
+  friend class Statement;
+  friend class StoreTransaction;
   struct Cached {
     sqlite3_stmt* stmt = nullptr;
     bool inUse = false;
@@ -101,11 +118,28 @@ class Database {
   bool Prime(std::string& problem);
   void Close();
   bool MoveAside(std::string& problem);
+  bool Exec(const char* sql);
+
+  // The transaction scopes of StoreTransaction.
+  void OpenScope() { ++depth_; }
+  bool CloseScope();
+  void AbandonScope() { scopeFailed_ = depth_ > 0; }
+  // Before a statement that writes: opens the outermost transaction at its first write; false
+  // when the write must not run (the transaction has already failed).
+  bool BeforeWrite();
+  // A statement that writes, or a commit, failed: progress of this run is not being kept.
+  void WriteFailed(std::string_view what);
+  void Detached(const std::string& reason);
 
   std::filesystem::path path_;
   std::filesystem::path setAside_;
   sqlite3* db_ = nullptr;
   bool persistent_ = false;
+  bool keeping_ = false;
+  int depth_ = 0;
+  bool begun_ = false;
+  bool scopeFailed_ = false;
+  std::unique_ptr<SaveFileVfs> vfs_;
   struct SqlHash {
     using is_transparent = void;
     size_t operator()(std::string_view sql) const { return std::hash<std::string_view>{}(sql); }

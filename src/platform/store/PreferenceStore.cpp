@@ -35,6 +35,11 @@ PreferenceStore::Entry Classify(const Statement& row, int column) {
       break;
     }
     case Statement::Type::Text: {
+      if (row.ColumnSize(column) > PreferenceStore::kMaxTextBytes) {
+        entry.kind = PreferenceStore::Kind::Unreadable;
+        entry.text = "a text of " + std::to_string(row.ColumnSize(column)) + " bytes, more than a preference holds";
+        break;
+      }
       std::string bytes = row.ColumnBytes(column);
       if (IsValidUtf8(bytes)) {
         entry.kind = PreferenceStore::Kind::Text;
@@ -51,7 +56,9 @@ PreferenceStore::Entry Classify(const Statement& row, int column) {
       break;
     case Statement::Type::Blob:
       entry.kind = PreferenceStore::Kind::Unreadable;
-      entry.text = "bytes " + Printable(row.ColumnBytes(column));
+      entry.text = row.ColumnSize(column) > PreferenceStore::kMaxTextBytes
+                       ? std::to_string(row.ColumnSize(column)) + " bytes"
+                       : "bytes " + Printable(row.ColumnBytes(column));
       break;
     case Statement::Type::Null:
       entry.kind = PreferenceStore::Kind::Unreadable;

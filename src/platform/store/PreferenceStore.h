@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,12 +13,13 @@ namespace dy {
 
 class Database;
 
-// Integers and texts under string keys, kept in the save database. Every write is committed
-// before it returns.
+// Integers and texts under string keys, kept in the save database. A write is committed before it
+// returns, or with the StoreTransaction it is made in.
 //
-// A read that finds a value of the other kind (a text where an integer is read), or a value that
-// is neither a 32-bit integer nor UTF-8 text, moves that value aside with the reason, logs one
-// line, and gives the default: the game carries on, and the value is still there to look at.
+// A read that finds a value of the other kind (a text where an integer is read), a value that is
+// neither a 32-bit integer nor UTF-8 text, or a text longer than any the game writes, moves that
+// value aside with the reason, logs one line, and gives the default: the game carries on, and the
+// value is still there to look at.
 class PreferenceStore {
  public:
   enum class Kind { Int, Text, Unreadable };
@@ -29,7 +31,11 @@ class PreferenceStore {
     std::string text;
   };
 
+  // The longest text a preference holds; the game's are small JSON records.
+  static constexpr std::int64_t kMaxTextBytes = 64 * 1024;
+
   explicit PreferenceStore(std::shared_ptr<Database> db);
+  Database& GetDatabase() const { return *db_; }
 
   int GetInt(std::string_view key, int defaultValue = 0);
   bool SetInt(std::string_view key, int value);

@@ -19,6 +19,11 @@ std::optional<nlohmann::json> Parse(const Statement& row, int column, std::strin
     problem = "not a JSON text";
     return std::nullopt;
   }
+  // Parsing a huge text would take memory and time out of all proportion before any check runs.
+  if (row.ColumnSize(column) > RecordStore::kMaxRecordBytes) {
+    problem = "a text of " + std::to_string(row.ColumnSize(column)) + " bytes, far more than a record holds";
+    return std::nullopt;
+  }
   nlohmann::json parsed = nlohmann::json::parse(row.ColumnBytes(column), nullptr, false);
   if (parsed.is_discarded()) {
     problem = "the JSON text is cut off or malformed";
@@ -92,7 +97,9 @@ std::vector<RecordStore::Entry> RecordStore::Entries() {
     entry.key = Printable(list.ColumnBytes(0));
     std::string problem;
     entry.record = Parse(list, 1, problem);
-    if (!entry.record) entry.unreadable = Printable(list.ColumnBytes(1));
+    if (!entry.record) {
+      entry.unreadable = list.ColumnSize(1) > RecordStore::kMaxRecordBytes ? problem : Printable(list.ColumnBytes(1));
+    }
     out.push_back(std::move(entry));
   }
   return out;

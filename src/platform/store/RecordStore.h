@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -16,10 +17,11 @@ namespace dy {
 class Database;
 
 // Whole records as JSON under string keys, kept in the save database. A save replaces what was
-// under the key and is committed before it returns.
+// under the key and is committed before it returns, or with the StoreTransaction it is made in.
 //
-// A stored text that is cut off or is not JSON is moved aside with the reason, logged once, and
-// the record counts as absent, so the reader falls back to its default.
+// A stored text that is cut off, is not JSON or is far larger than any record the game writes is
+// moved aside with the reason, logged once, and the record counts as absent, so the reader falls
+// back to its default.
 class RecordStore {
  public:
   struct Entry {
@@ -30,7 +32,11 @@ class RecordStore {
     std::string unreadable;
   };
 
+  // The largest record text read; a station of 40 buildings takes about 37 KB.
+  static constexpr std::int64_t kMaxRecordBytes = 1024 * 1024;
+
   explicit RecordStore(std::shared_ptr<Database> db);
+  Database& GetDatabase() const { return *db_; }
 
   bool Save(std::string_view key, const nlohmann::json& record);
   // Saves text that is already a record's JSON (as RecordWriter writes it), without parsing it.
