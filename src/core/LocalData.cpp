@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Data.h"
+#include "platform/log/Log.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/store/StoreTransaction.h"
 #include "platform/time/Time.h"
 
 namespace dy {
@@ -52,16 +54,33 @@ void LocalData::GameInit() {
   GetLevelName();
 }
 
-void LocalData::GetMoney() { money = ReadInt(Data::Money, kInitialMoney); }
+int LocalData::ReadBalance(std::string_view key, int defaultValue) {
+  const int value = ReadInt(key, defaultValue);
+  if (value >= 0 || prefs_ == nullptr) return value;
+  prefs_->SetAside(key, "a balance of " + std::to_string(value) + " is below zero");
+  return defaultValue;
+}
 
-void LocalData::GetDiamond() { diamond = ReadInt(Data::Diamond, kInitialDiamond); }
+void LocalData::GetMoney() { money = ReadBalance(Data::Money, kInitialMoney); }
+
+void LocalData::GetDiamond() { diamond = ReadBalance(Data::Diamond, kInitialDiamond); }
 
 void LocalData::GetLevelName() {
   levelName = ReadInt(Data::LevelName, kInitialLevel);
+  if (prefs_ == nullptr) return;
   // Levels count from 1 and only ever rise; anything lower names no station.
-  if (levelName < kInitialLevel && prefs_ != nullptr) {
+  if (levelName < kInitialLevel) {
     prefs_->SetAside(Data::LevelName, "level " + std::to_string(levelName) + " is below the first");
     levelName = kInitialLevel;
+    return;
+  }
+  // Past the last level there is no station: the player is on the last one, and the store says so
+  // from now on.
+  if (levelCount_ > 0 && levelName > levelCount_) {
+    Log::Line("preference \"LevelName\": level " + std::to_string(levelName) + " is past the last level, " +
+              std::to_string(levelCount_) + "; it stands for the last and is stored so");
+    levelName = levelCount_;
+    prefs_->SetInt(Data::LevelName, levelName);
   }
 }
 
@@ -70,6 +89,7 @@ void LocalData::SetGameInit() {
 }
 
 void LocalData::HandleMoney(int target) {
+  StoreTransaction change(prefs_ != nullptr ? &prefs_->GetDatabase() : nullptr);
   money = SaturatingAdd(money, target);
   if (prefs_ != nullptr) prefs_->SetInt(Data::Money, money);
   if (refreshAllBuildItem_) refreshAllBuildItem_();

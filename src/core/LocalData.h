@@ -26,6 +26,9 @@ class LocalData {
   inline static int curGameTimeScale = 1;
 
   static void Bind(PreferenceStore* prefs, Time* clock);
+  // The number of levels the game has; a stored level past the last is read as the last (and the
+  // stored value mended). 0: not known, no upper bound.
+  static void SetLevelCount(int levels) { levelCount_ = levels; }
   // What a change of money tells, in this order: the station refreshes every building's
   // affordability, then the daily missions count the signed change. The station and missions live
   // above this layer, so they are handed in.
@@ -34,13 +37,16 @@ class LocalData {
   // Back to the values held before the store is first read (a restarted run).
   static void Reset();
 
-  // Reads "GameInit", "Money", "Diamond" and "LevelName"; once per visit of the boot scene.
+  // Reads "GameInit", "Money", "Diamond" and "LevelName"; once per visit of the boot scene. A value
+  // the game cannot have stored (a negative balance, a level below the first) is set aside with
+  // one log line and the default used; a level past the last is the last, stored so.
   static void GameInit();
   static void GetMoney();
   static void GetDiamond();
   // Stores that the guidance has been passed; the caller sets gameInit itself when it wants it now.
   static void SetGameInit();
-  // The one way money changes: a signed change, stored at once, then the listeners are told.
+  // The one way money changes: a signed change, stored at once, then the listeners are told. The
+  // balance and what the listeners store for it (mission progress) are one change of the save.
   static void HandleMoney(int target);
   static void HandleDiamond(int target);
   // The next level, stored at once (after a sail, before the boot scene opens again).
@@ -56,9 +62,12 @@ class LocalData {
  private:
   static void GetLevelName();
   static int ReadInt(std::string_view key, int defaultValue);
+  // A stored balance: negative ones cannot come from the game and are set aside.
+  static int ReadBalance(std::string_view key, int defaultValue);
 
   inline static PreferenceStore* prefs_ = nullptr;
   inline static Time* clock_ = nullptr;
+  inline static int levelCount_ = 0;
   inline static std::function<void()> refreshAllBuildItem_;
   inline static std::function<void(int)> handleMoneyMission_;
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/RecordStore.h"
 #include "platform/store/RecordWriter.h"
+#include "platform/store/StoreTransaction.h"
 
 namespace dy {
 
@@ -19,8 +21,10 @@ namespace dy {
 //
 // Reading is always over a default, the record the reader already holds: a member that is missing
 // keeps the default's value, and a member of the wrong type keeps it too, so one bad field costs
-// only itself. A stored record that had such faults is set aside as it was (logged once) and the
-// repaired record written back under its key, so the next run reads what this one used.
+// only itself. A reader can check the values further (against the data assets, the game's ranges)
+// and mend what fails. A stored record that had faults is set aside as it was (logged once) and
+// the mended record written back under its key, both in one commit, so the next run reads what
+// this one used and a kill in between loses neither.
 
 // `stored` merged over `defaults`, member by member. Every fault is added to `problems` with its
 // path ("levelBuildData[3].curHealth: ..."). Integers must fit 32 bits where the default does.
@@ -85,17 +89,30 @@ bool SaveRecord(RecordStore& store, std::string_view key, const T& record) {
   return store.SaveText(key, text);
 }
 
-// The record under `key` read over `defaultRecord`, or `defaultRecord` when there is none.
+// Checks a record read over its default: `check(defaults, record, problems)` mends `record` where
+// it fails and adds a line per fault to `problems`.
 template <class T>
-T LoadRecord(RecordStore& store, std::string_view key, T defaultRecord) {
+void NoCheck(const T&, T&, std::vector<std::string>&) {}
+
+// The record under `key` read over `defaultRecord` and checked, or `defaultRecord` when there is
+// none.
+template <class T, class Check>
+T LoadRecord(RecordStore& store, std::string_view key, T defaultRecord, Check&& check) {
   const auto stored = store.Load(key);
   if (!stored) return defaultRecord;
   std::vector<std::string> problems;
   T record = ReadOver(*stored, defaultRecord, problems);
+  check(std::as_const(defaultRecord), record, problems);
   if (problems.empty()) return record;
+  StoreTransaction repair(&store.GetDatabase());
   store.SetAside(key, DescribeProblems(problems));
   if (nlohmann::json(record) != nlohmann::json(defaultRecord)) SaveRecord(store, key, record);
   return record;
+}
+
+template <class T>
+T LoadRecord(RecordStore& store, std::string_view key, T defaultRecord) {
+  return LoadRecord(store, key, std::move(defaultRecord), NoCheck<T>);
 }
 
 template <class T>
@@ -109,9 +126,9 @@ bool SavePrefRecord(PreferenceStore& prefs, std::string_view key, const T& recor
 }
 
 // A record kept as JSON text in the preference store, read over `current` (the reader's
-// defaults); `current` itself when the key is absent or its text cannot be parsed.
-template <class T>
-T LoadPrefRecord(PreferenceStore& prefs, std::string_view key, T current) {
+// defaults) and checked; `current` itself when the key is absent or its text cannot be parsed.
+template <class T, class Check>
+T LoadPrefRecord(PreferenceStore& prefs, std::string_view key, T current, Check&& check) {
   const std::string fallback = RecordText(current);
   const std::string text = prefs.GetString(key, fallback);
   if (text == fallback) return current;
@@ -122,10 +139,17 @@ T LoadPrefRecord(PreferenceStore& prefs, std::string_view key, T current) {
   }
   std::vector<std::string> problems;
   T record = ReadOver(parsed, current, problems);
+  check(std::as_const(current), record, problems);
   if (problems.empty()) return record;
+  StoreTransaction repair(&prefs.GetDatabase());
   prefs.SetAside(key, DescribeProblems(problems));
   if (nlohmann::json(record) != nlohmann::json(current)) SavePrefRecord(prefs, key, record);
   return record;
+}
+
+template <class T>
+T LoadPrefRecord(PreferenceStore& prefs, std::string_view key, T current) {
+  return LoadPrefRecord(prefs, key, std::move(current), NoCheck<T>);
 }
 
 }  // namespace dy

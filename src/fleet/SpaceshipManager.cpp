@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Data.h"
+#include "core/SaveAction.h"
 #include "core/SaveTable.h"
+#include "fleet/FleetRecordCheck.h"
 #include "fleet/SpaceshipController.h"
 #include "fleet/UiSpaceshipItem.h"
 #include "platform/app/App.h"
@@ -57,7 +59,7 @@ void SpaceshipManager::LoadSpaceshipData() {
   App* app = GetApp();
   if (app == nullptr || !app->records) return;
   SpaceshipData catalogue = spaceshipData;
-  spaceshipData = LoadRecord(*app->records, Data::Spaceship, std::move(catalogue));
+  spaceshipData = LoadRecord(*app->records, Data::Spaceship, std::move(catalogue), FleetRecordCheck::Mend);
 }
 
 void SpaceshipManager::SaveSpaceshipData() const {
@@ -138,6 +140,8 @@ void SpaceshipManager::CreateSpaceshipModels() {
 }
 
 Node* SpaceshipManager::CreateDesignatedSpaceship(const std::string& spaceshipId) {
+  // Part of the purchase that brings the ship out: kept with it or not at all.
+  const SaveAction unlock(GetApp());
   for (SpaceshipInfo& info : spaceshipData.list) {
     if (info.id != spaceshipId) continue;
     info.isUnlock = true;

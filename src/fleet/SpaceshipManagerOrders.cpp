@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/LocalData.h"
+#include "core/SaveAction.h"
 #include "fleet/SpaceshipCommand.h"
 #include "fleet/SpaceshipController.h"
 #include "fleet/SpaceshipManager.h"
@@ -104,6 +105,7 @@ void SpaceshipManager::IsEnterNextLevel() {
   --curEnterNextLevelNum;
   if (curEnterNextLevelNum > 0 || levelChanged_) return;
   levelChanged_ = true;
+  const SaveAction sail(GetApp());
   LocalData::SetLevelName();
   if (App* app = GetApp()) app->scenes.LoadScene(kLoadingScene);
 }

@@ -19,6 +19,7 @@
 #include "station/BaseUtils.h"
 #include "station/BuildController.h"
 #include "station/DataAssets.h"
+#include "station/StationRecordCheck.h"
 #include "station/UiBuildItem.h"
 #include "util/Utils.h"
 #include "core/GamePorts.h"
@@ -83,7 +84,9 @@ void BuildingsManager::LoadBuildData() {
   for (const LevelDataAsset& asset : levelData) {
     if (asset.name != name || asset.data == nullptr) continue;
     dy::BuildData fresh = *asset.data;
-    buildData = (app != nullptr && app->records) ? LoadRecord(*app->records, name, std::move(fresh)) : std::move(fresh);
+    buildData = (app != nullptr && app->records)
+                    ? LoadRecord(*app->records, name, std::move(fresh), StationRecordCheck::Mend)
+                    : std::move(fresh);
     break;
   }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/LocalData.h"
+#include "core/SaveAction.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
@@ -87,10 +88,18 @@ void BuildingsManager::CreateBuildItems() {
     }
   }
   // The level's size counts every building, whether or not the list could be shown.
+  // Wide, then held to 32 bits: the data says how many levels there are, and no sum of them may wrap.
+  std::int64_t maxBuild = curLevelMaxBuild;
+  std::int64_t unlockBuild = curLevelUnlockBuild;
   for (const BuildInfo& info : buildData.levelBuildData) {
-    curLevelMaxBuild += info.maxLevel;
-    curLevelUnlockBuild += info.curLevel;
+    maxBuild += info.maxLevel;
+    unlockBuild += info.curLevel;
   }
+  const auto held = [](std::int64_t n) {
+    return static_cast<int>(std::clamp<std::int64_t>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  curLevelMaxBuild = held(maxBuild);
+  curLevelUnlockBuild = held(unlockBuild);
   RefreshAllBuildItem();
   RefreshLevelProgress(true);
 }
@@ -126,10 +135,12 @@ void BuildingsManager::BuildBtnAddListener(BuildInfo& buildInfo) {
   // read past the price list nor spend money the wallet does not hold.
   const int* price = NextPrice(buildInfo);
   if (buildInfo.status != BuildStatus::Upgrade || buildInfo.curLevel >= buildInfo.maxLevel || price == nullptr ||
-      LocalData::money < *price) {
+      *price < 0 || LocalData::money < *price) {
     return;
   }
   const int cost = *price;
+  // The money, the station record and the fleet record of a ship it brings out: one change.
+  const SaveAction purchase(GetApp());
 
   PortOf<SoundPort>(GetNode()).GetCheckSound();
   curBuildNum += 1;

@@ -1,5 +1,7 @@
 // The station's numbers: the income multiplier, the integrity shown on the list, the level
 // progress, and the sail once every building is complete.
+#include <limits>
+
 #include <fmt/format.h>
 
 #include "core/LocalData.h"
@@ -57,7 +59,7 @@ void BuildingsManager::RefreshBuildIntegrity() {
 }
 
 void BuildingsManager::RefreshLevelProgress(bool isInit) {
-  if (!isInit) curLevelUnlockBuild += 1;
+  if (!isInit && curLevelUnlockBuild < std::numeric_limits<int>::max()) curLevelUnlockBuild += 1;
   float fill = 1.0f;
   std::string text = "100%";
   if (curLevelUnlockBuild < curLevelMaxBuild) {

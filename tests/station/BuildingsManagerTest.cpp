@@ -58,12 +58,13 @@ TEST_F(BuildingsManagerLoad, ASavedRecordIsUsedOverTheDataAssetWhichPlayNeverCha
   BuildData saved = assetBefore;
   saved.levelBuildData[0].curLevel = 1;
   saved.levelBuildData[0].status = BuildStatus::Poor;
-  saved.baseIncome = 777;
+  saved.levelBuildData[0].curHealth = 1;
   ASSERT_TRUE(SaveRecord(*app.records, "Level2", saved));
 
   BuildingsManager& m = Create(2);
   EXPECT_EQ(Levels(m.buildData), Levels(saved));
-  EXPECT_EQ(m.buildData.baseIncome, 777);
+  EXPECT_EQ(m.buildData.levelBuildData[0].curHealth, 1);
+  EXPECT_TRUE(app.records->SetAsideEntries().empty()) << "a record the game wrote passes its checks";
   // 500 in the wallet buys the second level at 200.
   EXPECT_EQ(m.buildData.levelBuildData[0].status, BuildStatus::Upgrade);
   // Play changes the station record and saves it; the asset stays as it was.
@@ -72,7 +73,7 @@ TEST_F(BuildingsManagerLoad, ASavedRecordIsUsedOverTheDataAssetWhichPlayNeverCha
   EXPECT_EQ(*levelData[1].data, assetBefore);
   ASSERT_TRUE(Stored(2).has_value());
   EXPECT_EQ(Stored(2)->levelBuildData[0].curLevel, 2);
-  EXPECT_EQ(Stored(2)->baseIncome, 777);
+  EXPECT_EQ(Stored(2)->levelBuildData[0].curHealth, 1);
   EXPECT_FALSE(Stored(3).has_value());
   EXPECT_FALSE(Stored(1).has_value());
 }
