@@ -203,6 +203,14 @@ void PrefabLibrary::Build(const std::string& name) {
   building_.pop_back();
 }
 
+const char* PrefabLibrary::Unusable(const std::string& name) {
+  const auto it = entries_.find(name);
+  if (it == entries_.end()) return "is missing";
+  if (it->second.status == Status::Building) return nullptr;  // a cycle: Require says so
+  Build(name);
+  return it->second.status == Status::Refused ? "was refused" : nullptr;
+}
+
 const Node& PrefabLibrary::Require(const std::string& name, const std::string& path) {
   const auto it = entries_.find(name);
   if (it == entries_.end()) throw PrefabError(path, "no template \"" + name + "\"");
@@ -237,7 +245,15 @@ void PrefabLibrary::BuildChild(Node& parent, const nlohmann::json& j, const std:
   Node* node = nullptr;
   if (const auto it = j.find("template"); it != j.end()) {
     if (!it->is_string()) throw PrefabError(Join(path, "template"), "expected a template name");
-    node = &scratch_->Instantiate(Require(it->get<std::string>(), Join(path, "template")), &parent, false);
+    const std::string name = it->get<std::string>();
+    // A part whose own template is missing or refused costs only that part: the template holding
+    // it loads without it, so one broken page does not take the whole canvas along.
+    if (const char* why = Unusable(name)) {
+      const auto& file = entries_.find(building_.back())->second.file;
+      Log::Line(file + ": " + Join(path, "template") + ": template \"" + name + "\" " + why + "; that node is left out");
+      return;
+    }
+    node = &scratch_->Instantiate(Require(name, Join(path, "template")), &parent, false);
   } else {
     node = &parent.CreateChild("Node");
   }

@@ -34,6 +34,8 @@ struct PrefabProblem {
 // ".json" ("buildings/RoundBox"); materials.json at the top names the shared materials. Templates
 // are nodes in no scene: Scene::Instantiate (or Instantiate here) copies them deep.
 // A file with a bad field is refused with one log line naming it and the field; the others load.
+// A node made from another template that is missing or refused is left out of its template, with
+// one log line, and the rest of that template loads.
 class PrefabLibrary {
  public:
   // Reads one component entry's fields onto the node (usually adding one component).
@@ -95,6 +97,8 @@ class PrefabLibrary {
   void ReadFile(const std::filesystem::path& file, const std::string& name, const std::string& relative);
   void Build(const std::string& name);
   const Node& Require(const std::string& name, const std::string& path);
+  // Why the template cannot be copied into another (missing, refused); null when it can.
+  const char* Unusable(const std::string& name);
   std::unique_ptr<Node> BuildRoot(const nlohmann::json& j, const std::string& name, PrefabContext& context);
   void BuildChild(Node& parent, const nlohmann::json& j, const std::string& path, PrefabContext& context);
   void ApplyFields(Node& node, const nlohmann::json& j, const std::string& path, PrefabContext& context);

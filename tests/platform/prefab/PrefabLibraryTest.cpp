@@ -92,7 +92,6 @@ const NodeError kNodeErrors[] = {
     {R"({"children": [{"children": [{"name": 5}]}]})", "t.json: children[0].children[0].name: expected a string, got a number"},
     {R"({"children": [7]})", "t.json: children[0]: expected a node object"},
     {R"([1, 2])", "t.json: expected a node object"},
-    {R"({"children": [{"template": "parts/Nope"}]})", "t.json: children[0].template: no template \"parts/Nope\""},
     {R"({"template": 4})", "t.json: template: expected a template name"},
     {R"({"template": "t"})", "t.json: template: templates include each other: t -> t"},
 };
@@ -170,17 +169,38 @@ TEST_F(PrefabTemplates, OverridesReplaceFieldsAndAppendComponentsAndChildren) {
   EXPECT_TRUE(antenna->IsActiveSelf());
 }
 
-TEST_F(PrefabTemplates, CyclesAndRefusedTemplatesRefuseTheirUsers) {
-  Write("cyc/a.json", R"({"children": [{"template": "cyc/b"}]})");
+// Templates that include each other are refused where the loop closes; a template holding one as a
+// part loads without that part.
+TEST_F(PrefabTemplates, CyclesAreRefusedAndCostTheirUsersOnlyThatPart) {
+  Write("cyc/a.json", R"({"children": [{"name": "Keep"}, {"template": "cyc/b"}]})");
   Write("cyc/b.json", R"({"children": [{"template": "cyc/a"}]})");
   Write("user.json", R"({"children": [{"children": [{"template": "cyc/a"}]}]})");
   Write("fine.json", "{}");
-  EXPECT_EQ(Load(), 1);
-  EXPECT_THAT(library.Names(), ElementsAre("fine"));
-  EXPECT_THAT(Problems(), ElementsAre("cyc/b.json: children[0].template: templates include each other: cyc/a -> cyc/b -> cyc/a",
-                                      "cyc/a.json: children[0].template: template \"cyc/b\" was refused",
-                                      "user.json: children[0].children[0].template: template \"cyc/a\" was refused"));
-  EXPECT_EQ(Log::Recent().size(), 3u);
+  EXPECT_EQ(Load(), 3);
+  EXPECT_THAT(library.Names(), ElementsAre("cyc/a", "fine", "user"));
+  EXPECT_THAT(ChildNames(*library.Get("cyc/a")), ElementsAre("Keep"));
+  EXPECT_THAT(Problems(), ElementsAre("cyc/b.json: children[0].template: templates include each other: cyc/a -> cyc/b -> cyc/a"));
+  EXPECT_THAT(Log::Recent(), ElementsAre(Problems()[0], "cyc/a.json: children[1].template: template \"cyc/b\" was refused; "
+                                                        "that node is left out"));
+}
+
+// A canvas whose pages are templates of their own: a missing page, or one refused for a bad field,
+// costs that page; the canvas and its other pages load, and the log names the page.
+TEST_F(PrefabTemplates, APartWhoseTemplateIsMissingOrBrokenIsLeftOutAndTheRestLoads) {
+  Write("ui/pages/Good.json", R"({"children": [{"name": "Close"}]})");
+  Write("ui/pages/Broken.json", R"({"children": [{"components": [{"type": "BoxCollider", "size": [1]}]}]})");
+  Write("ui/Canvas.json", R"({"children": [{"name": "Bar"}, {"name": "GoodPage", "template": "ui/pages/Good"},
+      {"name": "BrokenPage", "template": "ui/pages/Broken"}, {"name": "GonePage", "template": "ui/pages/Gone"}]})");
+  EXPECT_EQ(Load(), 2);
+  const Node* canvas = library.Get("ui/Canvas");
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_THAT(ChildNames(*canvas), ElementsAre("Bar", "GoodPage"));
+  EXPECT_NE(canvas->Find("GoodPage/Close"), nullptr);
+  EXPECT_THAT(Problems(), ElementsAre("ui/pages/Broken.json: children[0].components[0].size: expected 3 numbers"));
+  EXPECT_THAT(Log::Recent(),
+              ElementsAre(Problems()[0],
+                          "ui/Canvas.json: children[2].template: template \"ui/pages/Broken\" was refused; that node is left out",
+                          "ui/Canvas.json: children[3].template: template \"ui/pages/Gone\" is missing; that node is left out"));
 }
 
 TEST_F(PrefabTemplates, InstantiatedCopiesAreDeepAndIndependent) {
