@@ -162,6 +162,7 @@ void Session::AttachFacilities(App& app) {
   app.records = std::make_shared<RecordStore>(app.database);
   LocalData::Reset();
   LocalData::Bind(app.prefs.get(), &app.time);
+  LocalData::SetLevelCount(MainSceneLevelCount(*prefabs_));
   ObjectPool::Instance().ClearPools();
   ObjectPool::Instance().Bind(&app.scenes);
 }

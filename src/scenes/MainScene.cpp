@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/LocalData.h"
+#include "core/SaveWarning.h"
 #include "platform/app/App.h"
 #include "drift/DriftPrefabComponents.h"
 #include "fleet/FleetPrefabComponents.h"
@@ -325,6 +326,8 @@ std::vector<std::string> MainSceneTemplates(int level) {
   return names;
 }
 
+int MainSceneLevelCount(const PrefabLibrary& library) { return LevelCount(&library); }
+
 void RegisterMainSceneComponents(PrefabLibrary& library) {
   RegisterStationPrefabComponents(library);
   RegisterMenuPrefabComponents(library);
@@ -334,6 +337,7 @@ void RegisterMainSceneComponents(PrefabLibrary& library) {
   // Both find what they work on themselves (their node's scaler, the main camera).
   library.RegisterComponent<Adaptive>("Adaptive", [](Adaptive&, const PrefabFields&) {});
   library.RegisterComponent<SceneUiRotate>("SceneUiRotate", [](SceneUiRotate&, const PrefabFields&) {});
+  library.RegisterComponent<SaveWarning>("SaveWarning", [](SaveWarning&, const PrefabFields&) {});
 }
 
 }  // namespace dy

@@ -19,6 +19,10 @@ std::vector<SceneStep> MainSceneSteps();
 // The templates "Main" is made of for level n.
 std::vector<std::string> MainSceneTemplates(int level);
 
+// The number of levels the game has: the station models that follow on from "levels/Level1"
+// (at least 1).
+int MainSceneLevelCount(const PrefabLibrary& library);
+
 // Names the game behaviours that the Main scene's templates carry (the building controllers, the
 // canvas fitting, floating panels), so the library can read them.
 // Call before PrefabLibrary::Load.

@@ -331,13 +331,11 @@ bool Database::OpenFile(std::string& problem) {
   if (!Prime(problem)) return false;
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   persistent_ = true;
-  keeping_ = true;
   return true;
 }
 
 bool Database::OpenMemory() {
   persistent_ = false;
-  keeping_ = false;
   std::string ignored;
   return sqlite3_open(":memory:", &db_) == SQLITE_OK && Prime(ignored);
 }
@@ -396,7 +394,7 @@ void Database::Close() {
   db_ = nullptr;
   vfs_.reset();
   persistent_ = false;
-  keeping_ = false;
+  writeFailed_ = false;
   depth_ = 0;
   begun_ = false;
   scopeFailed_ = false;
@@ -503,21 +501,22 @@ void Database::ReportFailure(std::string_view what) {
   Log::Line("save database " + path_.string() + ": " + message);
 }
 
+bool Database::IsKeepingProgress() const { return persistent_ && !writeFailed_; }
+
 void Database::WriteFailed(std::string_view what) {
   if (depth_ > 0) scopeFailed_ = true;
-  if (!keeping_) {
+  if (writeFailed_ || !persistent_) {
     ReportFailure(what);
     return;
   }
-  keeping_ = false;
+  writeFailed_ = true;
   lastFailure_ = std::string(what) + ": " + (db_ != nullptr ? sqlite3_errmsg(db_) : "no database");
   Log::Line("save database " + path_.string() + ": " + lastFailure_ + "; progress of this run is not being kept");
 }
 
 void Database::Detached(const std::string& reason) {
-  const bool wasKeeping = keeping_;
-  keeping_ = false;
-  if (!wasKeeping) return;
+  if (writeFailed_) return;
+  writeFailed_ = true;
   Log::Line("save database " + path_.string() + ": " + reason +
             "; the file keeps what was saved before, and progress of this run is not being kept");
 }

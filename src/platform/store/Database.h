@@ -88,7 +88,7 @@ class Database {
   bool IsPersistent() const { return persistent_; }
   // False once progress of this run is not being kept: the game runs on a database in memory, or
   // a write of the save failed.
-  bool IsKeepingProgress() const { return keeping_; }
+  bool IsKeepingProgress() const;
 
   // A cached prepared statement for `sql`.
   Statement Prepare(std::string_view sql);
@@ -135,7 +135,7 @@ class Database {
   std::filesystem::path setAside_;
   sqlite3* db_ = nullptr;
   bool persistent_ = false;
-  bool keeping_ = false;
+  bool writeFailed_ = false;  // this run; a detached file counts the same
   int depth_ = 0;
   bool begun_ = false;
   bool scopeFailed_ = false;
