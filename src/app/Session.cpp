@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/AssetCheck.h"
 #include "app/StateDump.h"
 #include "ads/AdsSettings.h"
 #include "core/LocalData.h"
@@ -36,6 +37,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/MainScene.h"
 #include "scenes/ModelIcons.h"
+#include "station/DataAssets.h"
 
 namespace dy {
 namespace {
@@ -151,7 +153,10 @@ void Session::AttachFacilities(App& app) {
   app.audio = options_.headless ? Audio::CreateRecording(clips_) : Audio::Open(clips_);
 
   // The templates are read once per session: their sprites and clips are the same in every app.
-  if (!prefabs_) prefabs_ = LoadTemplates(app);
+  if (!prefabs_) {
+    prefabs_ = LoadTemplates(app);
+    CheckAssets(*prefabs_, DataAssets::DefaultDir(), Localization::DefaultDir());
+  }
   app.prefabs = prefabs_;
   RegisterModelIcons(*prefabs_, app.graphics.get(), app.ui->GetSprites());
 

@@ -195,10 +195,15 @@ int ShownLevel(Scene& scene) { return std::clamp(LocalData::levelName, 1, LevelC
 // worth a log line.
 void AuthorLevels(Scene& scene, BuildingsManager& station) {
   const DataAssets assets;
-  for (const std::string& name : assets.LevelNames()) {
+  const PrefabLibrary* library = LibraryOf(scene);
+  // Every level with a station model, so that one missing file (named by the start's asset check)
+  // costs that level only.
+  const int levels = LevelCount(library);
+  for (int n = 1; n <= levels; ++n) {
+    const std::string name = LevelName(n);
+    if (!assets.Has(name)) continue;
     if (auto data = assets.Load<BuildData>(name)) station.levelData.push_back({name, std::make_shared<const BuildData>(std::move(*data))});
   }
-  const PrefabLibrary* library = LibraryOf(scene);
   if (library != nullptr) {
     for (int n = 1;; ++n) {
       const std::string name = LevelName(n);
