@@ -23,6 +23,7 @@ void FleetRecordCheck::Mend(const SpaceshipData& catalogue, SpaceshipData& recor
   std::vector<std::string> unknown;
   std::vector<std::string> twice;
   bool reordered = false;
+  size_t last = 0;  // the known ships must come in the catalogue's order; strangers aside
   for (size_t i = 0; i < record.list.size(); ++i) {
     const SpaceshipInfo& ship = record.list[i];
     size_t at = 0;
@@ -33,7 +34,8 @@ void FleetRecordCheck::Mend(const SpaceshipData& catalogue, SpaceshipData& recor
       twice.push_back(ship.id);
     } else {
       stored[at] = &ship;
-      reordered = reordered || at != i;
+      reordered = reordered || at < last;
+      last = at;
     }
   }
   if (!unknown.empty()) {

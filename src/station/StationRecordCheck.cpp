@@ -113,6 +113,7 @@ void StationRecordCheck::Mend(const BuildData& asset, BuildData& record, std::ve
   std::vector<std::string> unknown;
   std::vector<std::string> twice;
   bool reordered = false;
+  size_t last = 0;  // the known buildings must come in the level's order; strangers aside
   for (size_t i = 0; i < record.levelBuildData.size(); ++i) {
     const BuildInfo& info = record.levelBuildData[i];
     size_t at = 0;
@@ -123,7 +124,8 @@ void StationRecordCheck::Mend(const BuildData& asset, BuildData& record, std::ve
       twice.push_back(info.id);
     } else {
       stored[at] = &info;
-      reordered = reordered || at != i;
+      reordered = reordered || at < last;
+      last = at;
     }
   }
   if (!unknown.empty()) {

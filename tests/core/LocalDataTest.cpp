@@ -1,6 +1,7 @@
 #include "core/LocalData.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <climits>
 #include <memory>
@@ -191,8 +192,11 @@ TEST_F(LocalDataTest, StoredValuesItCannotUseFallBackToDefaultsAndAreKept) {
     const char* text;
     int number;
   };
-  const Case cases[] = {{"Money", true, "a lot", 0}, {"Diamond", true, "", 0}, {"LevelName", false, nullptr, 0},
-                        {"LevelName", false, nullptr, -3}};
+  // Balances below 0 the game never stores (every purchase is checked against the balance).
+  const Case cases[] = {{"Money", true, "a lot", 0},        {"Diamond", true, "", 0},
+                        {"LevelName", false, nullptr, 0},    {"LevelName", false, nullptr, -3},
+                        {"Money", false, nullptr, -1000},    {"Money", false, nullptr, INT_MIN},
+                        {"Diamond", false, nullptr, -1}};
   for (const auto& c : cases) {
     prefs_->DeleteAll();
     Log::ClearRecent();
@@ -210,6 +214,40 @@ TEST_F(LocalDataTest, StoredValuesItCannotUseFallBackToDefaultsAndAreKept) {
     EXPECT_FALSE(prefs_->HasKey(c.key)) << c.key;
     EXPECT_EQ(prefs_->SetAsideEntries().size(), keptBefore + 1) << c.key;
   }
+}
+
+// A stored level past the last names no station: the last level stands in, is stored in its
+// place, and one line says so. The last level itself is fine.
+TEST_F(LocalDataTest, ALevelPastTheLastIsTheLastAndIsStoredSo) {
+  LocalData::SetLevelCount(3);
+  for (const int stored : {999, 4, INT_MAX}) {
+    Log::ClearRecent();
+    prefs_->SetInt("LevelName", stored);
+    LocalData::GameInit();
+    EXPECT_EQ(LocalData::levelName, 3) << stored;
+    EXPECT_EQ(StoredInt("LevelName", -1), 3) << stored;
+    ASSERT_EQ(Log::Recent().size(), 1u) << stored;
+    EXPECT_NE(Log::Recent()[0].find(std::to_string(stored)), std::string::npos) << Log::Recent()[0];
+  }
+  Log::ClearRecent();
+  prefs_->SetInt("LevelName", 3);
+  LocalData::GameInit();
+  EXPECT_EQ(LocalData::levelName, 3);
+  EXPECT_TRUE(Log::Recent().empty());
+  LocalData::SetLevelCount(0);
+}
+
+// The balance and what the money listeners store for the change (the mission progress) are one
+// commit: a kill cannot keep one without the other.
+TEST_F(LocalDataTest, AChangeOfMoneyAndWhatItsListenersStoreAreOneCommit) {
+  LocalData::SetMoneyListeners([] {}, [this](int change) { prefs_->SetInt("MissionProgress", change); });
+  int commits = 0;
+  sqlite3_commit_hook(db_->GetHandle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
+  LocalData::HandleMoney(250);
+  EXPECT_EQ(commits, 1);
+  EXPECT_EQ(StoredInt("Money", -1), 750);
+  EXPECT_EQ(StoredInt("MissionProgress", -1), 250);
+  sqlite3_commit_hook(db_->GetHandle(), nullptr, nullptr);
 }
 
 TEST_F(LocalDataTest, UnboundItReadsAsAnEmptyStoreAndStoresNothing) {

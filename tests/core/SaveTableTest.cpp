@@ -1,7 +1,9 @@
 #include "core/SaveTable.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -268,6 +270,49 @@ TEST_F(SaveTableTest, PreferenceRecordsThatCannotBeReadAreKeptAside) {
     EXPECT_EQ(LoadPrefRecord(prefs_, "Settings", Settings{}), c.expected) << c.name;
     EXPECT_EQ(Log::Recent().size(), 1u) << c.name << ": a second read finds nothing more to complain about";
   }
+}
+
+// A reader's own check mends what it finds: here a level kept within its price list. The stored
+// record is set aside and the mended one written back in one commit, so a kill between the two
+// cannot leave no record at all (the next start showed a bare level).
+TEST_F(SaveTableTest, ACheckedRecordIsMendedAndTheRepairIsOneCommit) {
+  const auto levelsWithinPrices = [](const Station&, Station& record, std::vector<std::string>& problems) {
+    for (Building& b : record.levelBuildData) {
+      if (b.curLevel > static_cast<int>(b.price.size())) {
+        problems.push_back(b.id + ": curLevel past the last");
+        b.curLevel = static_cast<int>(b.price.size());
+      }
+    }
+  };
+  Station stored = Played();
+  stored.levelBuildData[2].curLevel = 999;
+  ASSERT_TRUE(SaveRecord(records_, "Level2", stored));
+  int commits = 0;
+  sqlite3_commit_hook(db_->GetHandle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
+  Station expected = stored;
+  expected.levelBuildData[2].curLevel = 1;
+  EXPECT_EQ(LoadRecord(records_, "Level2", Asset(), levelsWithinPrices), expected);
+  EXPECT_EQ(commits, 1);
+  sqlite3_commit_hook(db_->GetHandle(), nullptr, nullptr);
+  ASSERT_EQ(records_.SetAsideEntries().size(), 1u);
+  EXPECT_EQ(records_.SetAsideEntries()[0].reason, "Ring_1: curLevel past the last");
+  EXPECT_EQ(Log::Recent().size(), 1u);
+  EXPECT_EQ(LoadRecord(records_, "Level2", Asset(), levelsWithinPrices), expected) << "written back mended";
+  EXPECT_EQ(records_.SetAsideEntries().size(), 1u);
+
+  // The same for a record kept as a preference.
+  const auto quietAtMost100 = [](const Settings&, Settings& record, std::vector<std::string>& problems) {
+    if (record.volume > 100) problems.emplace_back("volume above 100");
+    record.volume = std::min(record.volume, 100);
+  };
+  ASSERT_TRUE(SavePrefRecord(prefs_, "Settings", Settings{false, true, 400}));
+  commits = 0;
+  sqlite3_commit_hook(db_->GetHandle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
+  EXPECT_EQ(LoadPrefRecord(prefs_, "Settings", Settings{}, quietAtMost100), (Settings{false, true, 100}));
+  EXPECT_EQ(commits, 1);
+  sqlite3_commit_hook(db_->GetHandle(), nullptr, nullptr);
+  EXPECT_EQ(LoadPrefRecord(prefs_, "Settings", Settings{}, quietAtMost100), (Settings{false, true, 100}));
+  EXPECT_EQ(prefs_.SetAsideEntries().size(), 1u);
 }
 
 TEST(MergeOver, ProblemsAreDescribedBriefly) {

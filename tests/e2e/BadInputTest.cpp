@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +91,60 @@ TEST(BadInputTest, CutOffRecordDoesNotStopTheGame) {
   ASSERT_NE(manager, nullptr);
   EXPECT_EQ((*manager)["buildItems"][0]["id"], "RoundBox_1");
   EXPECT_EQ((*manager)["buildItems"][0]["status"], 0) << "the level's own data: the first building can be bought";
+}
+
+}  // namespace
+}  // namespace dy::e2e
+
+namespace dy::e2e {
+namespace {
+
+// Values the game never stores: a level past the last (read as the last, and stored so) and
+// balances below 0 (set aside; the defaults stand). Each is told in one line.
+TEST(BadInputTest, ALevelPastTheLastAndNegativeBalancesAreMended) {
+  GameRun game;
+  const RunResult r = game.Run("set-int LevelName 999\nset-int Money -1000\nset-int Diamond -2147483648\nrestart\nwait 2.5\n");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.dump["scene"], "Main");
+  EXPECT_EQ(r.dump["localData"]["levelName"], 5);
+  EXPECT_EQ(r.dump["prefs"]["LevelName"]["value"], 5);
+  EXPECT_EQ(r.dump["localData"]["money"], 500);
+  EXPECT_EQ(r.dump["localData"]["diamond"], 0);
+  std::set<std::string> kept;
+  for (const auto& e : r.dump["prefsSetAside"]) kept.insert(e["key"].get<std::string>() + "=" + e["value"].get<std::string>());
+  EXPECT_EQ(kept, (std::set<std::string>{"Money=-1000", "Diamond=-2147483648"}));
+  EXPECT_EQ(r.dump["log"].size(), 3u) << r.dump["log"].dump();
+}
+
+// The disk refuses every write of a run: the purchase is played, the banner says progress is not
+// being kept, one line tells why; the next run finds the save as the run before left it.
+TEST(BadInputTest, WhenTheDiskRefusesWritesTheGameSaysSoAndTheSaveStaysWhole) {
+  GameRun game;
+  const std::string buy = "tap Canvas/BottomBtn/BuildBtn\nwait 0.5\ntap Canvas/BuildingPage/Content/ScrollView/List/BuildItem/BuildBtn\nwait 0.5\n";
+  const RunResult first = game.Run("set-int GameInit 1\nset-int Money 5000\nwait 2.5\n" + buy);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  ASSERT_EQ(first.dump["prefs"]["Money"]["value"], 4650);
+  EXPECT_FALSE(FindComponent(*FindNode(first.dump, "Canvas/SaveWarning"), "SaveWarning")->at("shown").get<bool>());
+
+  setenv("DY_FAIL_SAVE_WRITES_FROM", "1", 1);
+  const RunResult failing = game.Run("wait 2.5\n" + buy);
+  unsetenv("DY_FAIL_SAVE_WRITES_FROM");
+  ASSERT_EQ(failing.exitCode, 0) << failing.output;
+  EXPECT_EQ(failing.dump["localData"]["money"], 4650 - 610) << "the purchase is played";
+  EXPECT_FALSE(failing.dump["save"]["keepingProgress"].get<bool>());
+  const nlohmann::json* warning = FindNode(failing.dump, "Canvas/SaveWarning");
+  ASSERT_NE(warning, nullptr);
+  EXPECT_TRUE(FindComponent(*warning, "SaveWarning")->at("shown").get<bool>());
+  EXPECT_TRUE(FindNode(failing.dump, "Canvas/SaveWarning/Banner")->at("activeSelf").get<bool>());
+  ASSERT_EQ(failing.dump["log"].size(), 1u) << failing.dump["log"].dump();
+  EXPECT_NE(failing.dump["log"][0].get<std::string>().find("not being kept"), std::string::npos);
+
+  const RunResult after = game.Run("wait 2.5\n");
+  ASSERT_EQ(after.exitCode, 0) << after.output;
+  EXPECT_EQ(after.dump["prefs"]["Money"]["value"], 4650);
+  EXPECT_EQ(after.dump["records"]["Level1"]["levelBuildData"][0]["curLevel"], 1);
+  EXPECT_TRUE(after.dump["save"]["keepingProgress"].get<bool>());
+  EXPECT_TRUE(after.dump["log"].empty()) << after.dump["log"].dump();
 }
 
 }  // namespace

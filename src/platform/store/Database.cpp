@@ -505,7 +505,9 @@ bool Database::IsKeepingProgress() const { return persistent_ && !writeFailed_; 
 
 void Database::WriteFailed(std::string_view what) {
   if (depth_ > 0) scopeFailed_ = true;
-  if (writeFailed_ || !persistent_) {
+  // Told once: after the first, the player already sees that progress is not being kept.
+  if (writeFailed_) return;
+  if (!persistent_) {
     ReportFailure(what);
     return;
   }

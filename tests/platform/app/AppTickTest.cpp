@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
@@ -12,6 +13,9 @@
 #include "platform/render/Camera.h"
 #include "platform/routine/Routines.h"
 #include "platform/scene/Scene.h"
+#include "platform/store/Database.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/store/StoreTestDir.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -193,6 +197,50 @@ TEST_F(AppTickTest, TimeScaleStopsGameTimeButNotRealTime) {
   app.Tick(0.5f);
   EXPECT_DOUBLE_EQ(app.time.GetTime(), 1.0);
   EXPECT_EQ(app.time.GetFrameCount(), 2);
+}
+
+}  // namespace
+}  // namespace dy
+
+namespace dy {
+namespace {
+
+// Writes two preferences from its update and one from a tween's completion of the same frame.
+class TwoWrites : public Behaviour<TwoWrites> {
+ public:
+  explicit TwoWrites(PreferenceStore* prefs = nullptr) : prefs_(prefs) {}
+  void Update() override {
+    prefs_->SetInt("Money", ++frames_ * 100);
+    prefs_->SetInt("Diamond", frames_);
+  }
+
+ private:
+  PreferenceStore* prefs_;
+  int frames_ = 0;
+};
+
+// A frame is one transaction of the save: whatever its updates, clicks and callbacks write is one
+// commit at the frame's end, so a kill never keeps half of what one of them did.
+TEST(AppTickSave, EveryFrameIsOneCommit) {
+  testing::StoreTestDir dir;
+  App app;
+  app.tweens = std::make_shared<Tweens>();
+  app.database = std::make_shared<Database>(dir / "save.db");
+  app.prefs = std::make_shared<PreferenceStore>(app.database);
+  Node& node = app.scenes.GetActiveScene().CreateNode("Writer");
+  node.AddComponent<TwoWrites>(app.prefs.get());
+  int commits = 0;
+  sqlite3_commit_hook(app.database->GetHandle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
+  app.tweens->Move(node, glm::vec3(1.0f), 0.01f).OnComplete([&] { app.prefs->SetInt("LevelName", 2); });
+  app.Tick(0.02f);
+  EXPECT_EQ(commits, 1);
+  app.Tick(0.02f);
+  EXPECT_EQ(commits, 2);
+  auto other = std::make_shared<Database>(dir / "save.db");
+  PreferenceStore stored(other);
+  EXPECT_EQ(stored.GetInt("Money", 0), 200);
+  EXPECT_EQ(stored.GetInt("LevelName", 0), 2);
+  app.scenes.Clear();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/store/Database.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,6 +94,23 @@ TEST_F(DatabaseTest, ReturnedWritesSurviveAKill) {
   EXPECT_EQ(db->GetSetAsidePath(), std::filesystem::path());
 }
 
+// A database made by someone else (SQLite itself, not the game) from `sql`.
+void MakeDatabase(const std::filesystem::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// The game's own tables, as a save of it holds them.
+constexpr const char* kPrefs = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
+constexpr const char* kRecords = "CREATE TABLE records(key TEXT PRIMARY KEY NOT NULL, body) WITHOUT ROWID;";
+constexpr const char* kSetAside =
+    "CREATE TABLE set_aside(id INTEGER PRIMARY KEY AUTOINCREMENT, store TEXT NOT NULL, key TEXT NOT NULL, value,"
+    " reason TEXT NOT NULL);";
+
 struct BadFileCase {
   const char* name;
   // Puts the bad file in place; gives the healthy bytes to cut from.
@@ -162,8 +180,54 @@ INSTANTIATE_TEST_SUITE_P(
                       }
                       std::filesystem::rename(file.parent_path() / "other.db", file);
                     }},
-        BadFileCase{"DirectoryInItsPlace", [](const auto& file, const auto&) { std::filesystem::create_directory(file); }}),
+        BadFileCase{"DirectoryInItsPlace", [](const auto& file, const auto&) { std::filesystem::create_directory(file); }},
+        // Not ours, though SQLite reads it: never adopted, and kept as it was found.
+        BadFileCase{"ForeignSqliteFile",
+                    [](const auto& file, const auto&) {
+                      MakeDatabase(file, "CREATE TABLE moz_places(id INTEGER PRIMARY KEY, url TEXT);"
+                                         "INSERT INTO moz_places(url) VALUES('https://example.org');");
+                    }},
+        BadFileCase{"ForeignFileWithAJournal",
+                    [](const auto& file, const auto&) {
+                      MakeDatabase(file, "PRAGMA journal_mode=WAL; CREATE TABLE notes(body TEXT);"
+                                         "INSERT INTO notes VALUES('keep me');");
+                    }},
+        // Without its key, every write of a preference added a row and a read found the oldest:
+        // progress was lost at every restart.
+        BadFileCase{"PrefsWithoutItsPrimaryKey",
+                    [](const auto& file, const auto&) {
+                      MakeDatabase(file, std::string("CREATE TABLE prefs(key TEXT, value);") + kRecords + kSetAside +
+                                             "INSERT INTO prefs VALUES('Money', 900);");
+                    }},
+        BadFileCase{"RecordsWithAnotherColumn",
+                    [](const auto& file, const auto&) {
+                      MakeDatabase(file, std::string(kPrefs) + "CREATE TABLE records(key TEXT PRIMARY KEY NOT NULL, body, extra)"
+                                                               " WITHOUT ROWID;" + kSetAside);
+                    }},
+        BadFileCase{"OurTablesAndATrigger",
+                    [](const auto& file, const auto&) {
+                      MakeDatabase(file, std::string(kPrefs) + kRecords + kSetAside +
+                                             "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM records; END;");
+                    }},
+        BadFileCase{"AnotherProgramsMark",
+                    [](const auto& file, const auto&) {
+                      MakeDatabase(file, std::string(kPrefs) + kRecords + kSetAside + "PRAGMA application_id=1234;");
+                    }}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
+
+// A save that lacks one of the game's tables (one whose first start was cut short between two of
+// them) is ours: the missing table is made and what it held is kept.
+TEST_F(DatabaseTest, AnOwnSaveMissingATableIsKeptAndCompleted) {
+  MakeDatabase(SaveFile(), std::string(kPrefs) + kRecords + "INSERT INTO prefs VALUES('Money', 900);");
+  auto db = std::make_shared<Database>(SaveFile());
+  EXPECT_EQ(db->GetSetAsidePath(), std::filesystem::path());
+  PreferenceStore prefs(db);
+  EXPECT_EQ(prefs.GetInt("Money", 500), 900);
+  prefs.SetString("Money", "not a number");
+  EXPECT_EQ(prefs.GetInt("Money", 500), 500);
+  EXPECT_EQ(prefs.SetAsideEntries().size(), 1u) << "its set_aside table works";
+  EXPECT_EQ(Log::Recent().size(), 1u) << "only the value set aside is told";
+}
 
 TEST_F(DatabaseTest, AnEmptyFileIsANewDatabaseNotABrokenOne) {
   WriteBytes(SaveFile(), "");
