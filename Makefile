@@ -66,5 +66,15 @@ format: ensure-deps
 print-game:
 	@echo $(GAME)
 
+# The long kill test: the game killed at every disk write of two runs and at random moments, over a
+# thousand kills; after each the save must open, pass its checks and hold the state before or after
+# the action that was under way. `make test` runs a short version.
+.PHONY: killtest
+killtest: ensure-deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target driftyard test_e2e_kill
+	DY_KILLTEST_JOBS=$(JOBS) ./build/release/tests/e2e/test_e2e_kill --gtest_also_run_disabled_tests \
+		--gtest_filter='KillTest.DISABLED_*'
+
 clean:
 	rm -rf build

@@ -325,6 +325,35 @@ Scenario ShortRun() {
   return s;
 }
 
+// The longer run: a repair first, so that a building wears and saves every second from then on,
+// then the short run's actions with two purchases on the next level.
+Scenario LongRun() {
+  Scenario s = ShortRun();
+  s.name = "long";
+  const std::string close = std::string("tap ") + kClosePage + "\nwait 0.5\n";
+  s.steps = {
+      "wait 2.5\n",
+      "tap LevelParent/Level1/Converter_1/Fix/Canvas/Btn\nwait 20\n",
+      Buy(),
+      close + "wait 40\n",
+      "tap Canvas/UnlockSpaceshipDetail/Content/OkBtn\nwait 1\ntap Canvas/SailBtn\nwait 40\n",
+      Buy(),
+      close + Buy(),
+      close + "tap DriftManager/Meteorite[1]\nwait 60\n",
+  };
+  s.expect = [](const std::vector<nlohmann::json>& d) {
+    ASSERT_EQ(d.size(), 8u);
+    EXPECT_GT(d[1]["records"]["Level1"]["levelBuildData"][4]["curHealth"].get<int>(), 0) << "the converter was repaired";
+    EXPECT_TRUE(d[2]["records"]["Spaceship"]["list"][1]["isUnlock"].get<bool>()) << "the Tarmac brought out a ship";
+    EXPECT_EQ(d[4]["prefs"]["LevelName"]["value"], 2) << "the station sailed";
+    EXPECT_LT(d[6]["prefs"]["Money"]["value"].get<int>(), d[5]["prefs"]["Money"]["value"].get<int>())
+        << "a second building of level 2 was bought";
+    EXPECT_GT(d[7]["prefs"]["Money"]["value"].get<int>(), d[6]["prefs"]["Money"]["value"].get<int>())
+        << "the meteorite was paid for";
+  };
+  return s;
+}
+
 // ---- The rig: the clean run, then the kills ---------------------------------------------------------
 
 struct Figures {
@@ -499,6 +528,30 @@ TEST(KillTest, EveryWriteOfAShortRunAndSomeRandomMoments) {
   EXPECT_GT(figures.writePoints, 20);
   EXPECT_EQ(figures.kills, figures.writePoints);
   EXPECT_TRUE(figures.failures.empty()) << figures.failures.size() << " kills left a save that fails";
+}
+
+// The long version (make killtest): every write of both runs and enough random moments for well
+// over a thousand kills.
+TEST(KillTest, DISABLED_EveryWriteOfTwoRunsAndAThousandKills) {
+  Log::SetQuiet(true);
+  Figures all;
+  int kills = 0;
+  for (Scenario scenario : {ShortRun(), LongRun()}) {
+    const std::string name = scenario.name;
+    KillRig rig(std::move(scenario));
+    rig.RunClean();
+    if (::testing::Test::HasFatalFailure()) return;
+    Figures figures;
+    rig.KillAtEveryWrite(figures);
+    rig.KillAtRandomMoments(name == "short" ? 250 : 350, name == "short" ? 7 : 11, figures);
+    Report(name + " run", figures);
+    kills += figures.kills + figures.randomKills;
+    EXPECT_EQ(figures.kills, figures.writePoints) << name;
+    all.failures.insert(all.failures.end(), figures.failures.begin(), figures.failures.end());
+  }
+  std::cout << "in all: " << kills << " kills, " << all.failures.size() << " failures\n";
+  EXPECT_GE(kills, 1000);
+  EXPECT_TRUE(all.failures.empty()) << all.failures.size() << " kills left a save that fails";
 }
 
 }  // namespace
