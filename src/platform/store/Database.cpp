@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <set>
-#include <vector>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/log/Log.h"
 #include "platform/store/SaveFileVfs.h"
@@ -90,7 +90,7 @@ bool Exists(const std::filesystem::path& path) {
          !ec;
 }
 
-// Runs a query of one text or integer column per row; false when it cannot run.
+// Runs a query, handing each row to `row`; false when it cannot run to its end.
 bool Query(sqlite3* db, const std::string& sql, const std::function<void(sqlite3_stmt*)>& row) {
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return false;
