@@ -46,7 +46,7 @@ void SpaceshipController::ChooseBuildPosition() {
     CloseCommand();
     return;
   }
-  MoveTo(building->GetCreateModelPosition(), true);
+  MoveTo(building->GetCreateModelPosition(GetNode()), true);
   status = SpaceshipStatus::Build;
 }
 
@@ -62,14 +62,14 @@ void SpaceshipController::StartHandOver() {
   // The building's own tween starts first, so the model is known before the beam is drawn.
   Ref<SpaceshipController> self(this);
   Ref<BuildController> site(building);
-  building->GotoSpaceshipPosition([self, site] {
+  building->GotoSpaceshipPosition(GetNode(), [self, site] {
     SpaceshipController* ship = self.Get();
     BuildController* b = site.Get();
     if (ship == nullptr || b == nullptr) return;
-    const int level = b->GetBuildInfo() != nullptr ? b->GetBuildInfo()->curLevel : 0;
-    const Node* model = b->GetNode().FindChild("Level" + std::to_string(level));
+    // The model this ship fetches, not the building's latest level: a level bought meanwhile is
+    // another ship's load (or this ship's next one).
+    const Node* model = b->CarriedModel(ship->GetNode());
     ship->buildModel_ = model != nullptr ? model->GetHandle() : NodeHandle();
-    b->SetFollowSpaceship(&ship->GetNode());
   });
   tweens->Scale(GetNode(), 1.0f, kHandOverSeconds).OnComplete([this] { HandOverDone(); });
 }
@@ -84,7 +84,7 @@ void SpaceshipController::HandOverDone() {
 
 void SpaceshipController::FinishBuild() {
   SwitchSound(ClipNames::kBuildDone, false);
-  if (BuildController* building = TargetBuilding()) building->Upgrading();
+  if (BuildController* building = TargetBuilding()) building->Upgrading(GetNode());
   SetBeam(false);
   buildModel_ = NodeHandle();
   CloseCommand();

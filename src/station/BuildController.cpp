@@ -1,5 +1,6 @@
 #include "station/BuildController.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -62,6 +63,9 @@ void BuildController::Awake() {
 void BuildController::OnCloned(const CloneMap& map) {
   for (NodeHandle* handle : {&fixCanvas, &followSpaceship, &curUpgradeModel, &newSpaceship, &buildEffect}) {
     Remap(*handle, map);
+  }
+  for (Construction& c : constructions_) {
+    for (NodeHandle* handle : {&c.model, &c.ship, &c.effect}) Remap(*handle, map);
   }
 }
 
@@ -144,8 +148,44 @@ void BuildController::IsUnlockNewSpaceship() {
   ship->SetLocalScale(glm::vec3(1.0f));
 }
 
-glm::vec3 BuildController::GetCreateModelPosition() {
-  Node* model = buildInfo != nullptr ? LevelModel(buildInfo->curLevel) : nullptr;
+void BuildController::LevelBought() {
+  if (buildInfo != nullptr) boughtLevels_.push_back(buildInfo->curLevel);
+}
+
+BuildController::Construction* BuildController::ConstructionOf(const Node& ship) {
+  const auto it = std::find_if(constructions_.begin(), constructions_.end(),
+                               [&ship](const Construction& c) { return c.ship.Get() == &ship && !c.settling; });
+  return it != constructions_.end() ? &*it : nullptr;
+}
+
+const BuildController::Construction* BuildController::ConstructionOf(const Node& ship) const {
+  return const_cast<BuildController*>(this)->ConstructionOf(ship);
+}
+
+Node* BuildController::CarriedModel(const Node& ship) const {
+  const Construction* c = ConstructionOf(ship);
+  return c != nullptr ? c->model.Get() : nullptr;
+}
+
+std::vector<const Node*> BuildController::AwayModels() const {
+  std::vector<const Node*> away;
+  for (const Construction& c : constructions_) {
+    if (const Node* model = c.model.Get()) away.push_back(model);
+  }
+  return away;
+}
+
+glm::vec3 BuildController::GetCreateModelPosition(const Node& ship) {
+  int level = buildInfo != nullptr ? buildInfo->curLevel : 0;
+  if (!boughtLevels_.empty()) {
+    level = boughtLevels_.front();
+    boughtLevels_.pop_front();
+  }
+  Construction construction;
+  construction.serial = nextSerial_++;
+  construction.level = level;
+  construction.ship = ship.GetHandle();
+  Node* model = LevelModel(level);
   glm::vec3 waiting = GetNode().GetPosition();
   if (model != nullptr) {
     model->SetActive(true);
@@ -154,6 +194,8 @@ glm::vec3 BuildController::GetCreateModelPosition() {
     local.z += kWaitingDistance;
     model->SetLocalPosition(local);
     waiting = model->GetPosition();
+    construction.model = model->GetHandle();
+    curUpgradeModel = construction.model;
   }
   const glm::vec3 pickUp = waiting + PickUpOffset(direction);
   BuildingsManager* station = Station();
@@ -161,19 +203,30 @@ glm::vec3 BuildController::GetCreateModelPosition() {
     Node& effect = ObjectPool::Instance().Spawn(kEffectPool, *station->BuildEffect(), nullptr);
     effect.SetPosition(pickUp);
     buildEffect = effect.GetHandle();
+    construction.effect = buildEffect;
   }
+  // A ship sets out for one level at a time; one that set out again gives up the earlier one.
+  std::erase_if(constructions_, [&ship](const Construction& c) { return c.ship.Get() == &ship && !c.settling; });
+  constructions_.push_back(std::move(construction));
   return pickUp;
 }
 
-void BuildController::GotoSpaceshipPosition(std::function<void()> callback) {
-  auto grown = [this, callback = std::move(callback)] {
+void BuildController::GotoSpaceshipPosition(const Node& ship, std::function<void()> callback) {
+  const NodeHandle carrier = ship.GetHandle();
+  auto grown = [this, carrier, callback = std::move(callback)] {
     if (callback) callback();
+    Node* at = carrier.Get();
+    Construction* c = at != nullptr ? ConstructionOf(*at) : nullptr;
+    if (c == nullptr) return;
+    c->following = true;
     isFollowSpaceship = true;
-    if (Node* effect = buildEffect.Get()) {
+    followSpaceship = carrier;
+    if (Node* effect = c->effect.Get()) {
       if (auto* particles = effect->GetComponentInChildren<ParticleSystem>(true)) particles->Stop();
     }
   };
-  Node* model = curUpgradeModel.Get();
+  const Construction* c = ConstructionOf(ship);
+  Node* model = c != nullptr ? c->model.Get() : nullptr;
   Tweens* tweens = GetApp() != nullptr ? GetApp()->tweens.get() : nullptr;
   if (model == nullptr || tweens == nullptr) {
     // Nothing to grow: the ship still takes its load so that its order goes on.
@@ -185,45 +238,61 @@ void BuildController::GotoSpaceshipPosition(std::function<void()> callback) {
 }
 
 void BuildController::FollowStep() {
-  if (!isFollowSpaceship) return;
-  Node* model = curUpgradeModel.Get();
-  const Node* ship = followSpaceship.Get();
-  if (model == nullptr || ship == nullptr) return;
-  const glm::vec3 shipAt = ship->GetPosition();
-  model->SetPosition({shipAt.x, model->GetPosition().y, shipAt.z});
+  for (const Construction& c : constructions_) {
+    Node* model = c.model.Get();
+    const Node* ship = c.ship.Get();
+    if (!c.following || model == nullptr || ship == nullptr) continue;
+    const glm::vec3 shipAt = ship->GetPosition();
+    model->SetPosition({shipAt.x, model->GetPosition().y, shipAt.z});
+  }
 }
 
-void BuildController::Upgrading() {
-  isFollowSpaceship = false;
-  // The model that settles now; for a converter it is the level that takes over the work.
-  const NodeHandle settling = curUpgradeModel;
-  auto settled = [this, settling] {
-    BuildingsManager* station = Station();
-    if (buildInfo != nullptr && buildInfo->isUnlockSpaceship) {
-      PortOf<FleetPort>(GetNode()).UnlockSpaceship(newSpaceship.Get());
-    }
-    if (station != nullptr) station->BuildDone();
-    isDone = true;
-    if (buildInfo != nullptr && buildInfo->buildName == BuildName::Converter) {
-      PortOf<DriftFieldPort>(GetNode()).EnableWreckage();
-    }
-    AdoptConverter(settling ? settling.Get() : LevelModel(buildInfo != nullptr ? buildInfo->curLevel : 0));
-    if (!LocalData::gameInit) PortOf<GuidancePort>(GetNode()).NotifyNoviceDrift();
-    for (int i = 0; i < GetNode().GetChildCount(); ++i) {
-      Node* child = GetNode().GetChild(i);
-      if (child->GetName() == kGhostName && child->IsActiveSelf()) {
-        child->SetActive(false);
-        break;
-      }
-    }
-  };
-  Node* model = curUpgradeModel.Get();
+void BuildController::Upgrading(const Node& ship) {
+  Construction* c = ConstructionOf(ship);
+  Node* model = nullptr;
+  int serial = 0;
+  if (c != nullptr) {
+    c->following = false;
+    c->settling = true;
+    model = c->model.Get();
+    serial = c->serial;
+  }
+  isFollowSpaceship = std::any_of(constructions_.begin(), constructions_.end(),
+                                  [](const Construction& k) { return k.following; });
   Tweens* tweens = GetApp() != nullptr ? GetApp()->tweens.get() : nullptr;
+  // Settled, the model is part of the station again before the station measures itself anew.
+  // For a converter, the model that settles is the level that takes over the work.
+  const NodeHandle settling = model != nullptr ? model->GetHandle() : NodeHandle();
+  auto settled = [this, serial, settling] {
+    std::erase_if(constructions_, [serial](const Construction& k) { return k.serial == serial; });
+    ConstructionDone(settling ? settling.Get() : LevelModel(buildInfo != nullptr ? buildInfo->curLevel : 0));
+  };
   if (model == nullptr || tweens == nullptr) {
     settled();
     return;
   }
   tweens->LocalMove(*model, glm::vec3(0.0f), kSettleSeconds).OnComplete(std::move(settled));
+}
+
+void BuildController::ConstructionDone(Node* settled) {
+  BuildingsManager* station = Station();
+  if (buildInfo != nullptr && buildInfo->isUnlockSpaceship) {
+    PortOf<FleetPort>(GetNode()).UnlockSpaceship(newSpaceship.Get());
+  }
+  if (station != nullptr) station->BuildDone();
+  isDone = true;
+  if (buildInfo != nullptr && buildInfo->buildName == BuildName::Converter) {
+    PortOf<DriftFieldPort>(GetNode()).EnableWreckage();
+  }
+  AdoptConverter(settled);
+  if (!LocalData::gameInit) PortOf<GuidancePort>(GetNode()).NotifyNoviceDrift();
+  for (int i = 0; i < GetNode().GetChildCount(); ++i) {
+    Node* child = GetNode().GetChild(i);
+    if (child->GetName() == kGhostName && child->IsActiveSelf()) {
+      child->SetActive(false);
+      break;
+    }
+  }
 }
 
 void BuildController::IntegrityStep(float unscaledSeconds) {
@@ -300,6 +369,18 @@ void BuildController::Dump(nlohmann::json& out) const {
     if (child->GetName().rfind("Level", 0) == 0 && child->IsActiveSelf()) models.push_back(child->GetName());
   }
   out["activeModels"] = std::move(models);
+  nlohmann::json waiting = nlohmann::json::array();
+  for (int level : boughtLevels_) waiting.push_back(level);
+  out["levelsWaiting"] = std::move(waiting);
+  nlohmann::json underWay = nlohmann::json::array();
+  for (const Construction& c : constructions_) {
+    const Node* ship = c.ship.Get();
+    underWay.push_back({{"level", c.level},
+                        {"ship", ship != nullptr ? ship->GetPath() : std::string()},
+                        {"following", c.following},
+                        {"settling", c.settling}});
+  }
+  out["constructions"] = std::move(underWay);
 }
 
 }  // namespace dy

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -31,23 +33,38 @@ class BuildController : public Behaviour<BuildController> {
   static constexpr float kGrowSeconds = 1.0f;
   static constexpr float kSettleSeconds = 0.2f;
 
+  // One level on its way in, from the moment a ship sets out to fetch it until its model has
+  // settled in place. Each belongs to the ship that fetches it, so that two levels bought in
+  // quick succession (by one ship in turn or by two at once) each bring their own model.
+  struct Construction {
+    int serial = 0;
+    int level = 0;
+    NodeHandle model;
+    NodeHandle ship;
+    NodeHandle effect;       // the build effect at the pick-up point
+    bool following = false;  // the model rides under the ship
+    bool settling = false;   // brought in: the model slides into place, the ship may set out again
+  };
+
   std::string id;                              // authoring
   BuildInfo* buildInfo = nullptr;              // the building's record in the station record
   Direction direction = Direction::Left;       // authoring
   float tempTime = 0.0f;
   NodeHandle fixCanvas;
   bool isDone = false;
+  // Whether some model of this building follows its ship, and the ship of the latest hand-over.
   bool isFollowSpaceship = false;
   NodeHandle followSpaceship;
+  // The model of the level bought or fetched last.
   NodeHandle curUpgradeModel;
   NodeHandle newSpaceship;
+  // The build effect placed last.
   NodeHandle buildEffect;
 
   const std::string& Id() const { return id; }
   BuildInfo* GetBuildInfo() const { return buildInfo; }
   void SetBuildInfo(BuildInfo* info) { buildInfo = info; }
   Node* FollowSpaceship() const { return followSpaceship.Get(); }
-  void SetFollowSpaceship(Node* ship) { followSpaceship = ship != nullptr ? ship->GetHandle() : NodeHandle(); }
 
   // Finds "Fix" and binds its button "Canvas/Btn" to the repair request.
   void Awake() override;
@@ -62,21 +79,30 @@ class BuildController : public Behaviour<BuildController> {
   // Shows the building as `info` says: a tip marker when it can be built, the done state (and a
   // repair request when its integrity is used up) when complete, and the current level's model.
   void InitStatus(BuildInfo& info);
-  // The pick-up point of a new level: the model waits there, invisible, with a build effect.
-  glm::vec3 GetCreateModelPosition();
+  // At the purchase, before a ship is ordered: the level just bought waits for a ship to fetch
+  // it. Levels are fetched in the order they were bought.
+  void LevelBought();
+  // `ship` sets out to fetch the next level bought (the current level when none waits): its model
+  // waits, invisible, 60 units out with a build effect beside it; returns the pick-up point.
+  glm::vec3 GetCreateModelPosition(const Node& ship);
   // At the purchase: the model being built, and a ship brought out on it if the record says so.
   void IsUnlockNewSpaceship();
-  // The ship has reached the pick-up point: the model grows in, then follows the ship; `callback`
-  // is the ship's own step, run when the model has grown.
-  void GotoSpaceshipPosition(std::function<void()> callback);
-  // The ship has brought the model: it settles into place and the construction completes.
-  void Upgrading();
+  // `ship` has reached the pick-up point: its model grows in, then follows it; `callback` is the
+  // ship's own step, run when the model has grown.
+  void GotoSpaceshipPosition(const Node& ship, std::function<void()> callback);
+  // The model `ship` fetches; null when it fetches none for this building.
+  Node* CarriedModel(const Node& ship) const;
+  // `ship` has brought its model: it settles into place and that construction completes.
+  void Upgrading(const Node& ship);
+  // The models on their way in (waiting out, growing, riding with a ship, settling): not yet part
+  // of the station that is drawn.
+  std::vector<const Node*> AwayModels() const;
   // Returns the tip marker shown under "Tip" to the pool; nothing when none is shown.
   void RemoveCreateTip();
   // The ship's repair has finished.
   void FixDone();
 
-  // The follow step: the model being built rides under the carrying ship at its own height.
+  // The follow step: each model being carried rides under its ship at its own height.
   void FollowStep();
   // The integrity step over `unscaledSeconds` of real time.
   void IntegrityStep(float unscaledSeconds);
@@ -99,8 +125,16 @@ class BuildController : public Behaviour<BuildController> {
   // For the converter building: `model` (a level standing in place) becomes the station's
   // converter, taking over from the level that worked before it.
   void AdoptConverter(Node* model);
+  Construction* ConstructionOf(const Node& ship);
+  const Construction* ConstructionOf(const Node& ship) const;
+  // The completion steps once the model `settled` has come to rest in place.
+  void ConstructionDone(Node* settled);
   void SaveStation() const;
   bool PointerOverUi() const;
+
+  std::deque<int> boughtLevels_;  // bought, not yet set out for, in purchase order
+  std::vector<Construction> constructions_;
+  int nextSerial_ = 1;
 };
 
 }  // namespace dy

@@ -129,8 +129,16 @@ void BuildingsManager::InitBuildInfo() {
 void BuildingsManager::SetSpaceStationCenter() {
   Node* list = buildList.Get();
   if (list == nullptr) return;
-  spaceStationCenter = Utils::GetCenter(*list);
-  spaceStationLength = Utils::GetLength(*list);
+  // Models on their way in (waiting 60 units out, riding with a ship) are not where the station
+  // stands yet; counting them would pull the camera, the patrol ring and the drift lanes after them.
+  std::vector<const Node*> away;
+  for (int i = 0; i < list->GetChildCount(); ++i) {
+    if (const auto* building = list->GetChild(i)->GetComponent<BuildController>()) {
+      for (const Node* model : building->AwayModels()) away.push_back(model);
+    }
+  }
+  spaceStationCenter = Utils::GetCenter(*list, away);
+  spaceStationLength = Utils::GetLength(*list, away);
   Node* rig = PortOf<CameraPort>(GetNode()).MainCameraParent();
   App* app = GetApp();
   if (rig == nullptr || app == nullptr || !app->tweens) return;
@@ -185,6 +193,8 @@ void BuildingsManager::Dump(nlohmann::json& out) const {
   const Node* marker = nextLevel.Get();
   out["nextLevelShown"] = marker != nullptr && marker->IsActiveSelf();
   out["converter"] = converter ? converter->GetPath() : std::string();
+  out["spaceStationCenter"] = {spaceStationCenter.x, spaceStationCenter.y, spaceStationCenter.z};
+  out["spaceStationLength"] = {spaceStationLength.x, spaceStationLength.y, spaceStationLength.z};
 
   nlohmann::json rows = nlohmann::json::array();
   for (const UiBuildItem* item : buildItems) {

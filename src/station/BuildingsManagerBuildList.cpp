@@ -158,6 +158,7 @@ void BuildingsManager::BuildBtnAddListener(BuildInfo& buildInfo) {
   }
 
   if (BuildController* node = GetCurBuild(buildInfo.id)) {
+    node->LevelBought();
     PortOf<FleetPort>(GetNode()).InsertGotoBuild(node->GetNode());
     node->RemoveCreateTip();
     // A converter level starts to work (and wreckage to come) when a ship has put it in place,

@@ -22,13 +22,25 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+// Whether `n` lies under (or is) one of `leftOut`, looking no higher than `tt`.
+bool Under(const Node& n, const Node& tt, const std::vector<const Node*>& leftOut) {
+  if (leftOut.empty()) return false;
+  for (const Node* at = &n; at != nullptr; at = at->GetParent()) {
+    if (std::find(leftOut.begin(), leftOut.end(), at) != leftOut.end()) return true;
+    if (at == &tt) break;
+  }
+  return false;
+}
+
 // The box around the renderers of `tt` that count as its visible parts: on active nodes, not
-// behind the model (local z above 0) and not a ship parked on it. None counts: no box.
-std::optional<Bounds> VisibleBounds(const Node& tt) {
+// behind the model (local z above 0), not a ship parked on it and not under a node left out.
+// None counts: no box.
+std::optional<Bounds> VisibleBounds(const Node& tt, const std::vector<const Node*>& leftOut) {
   std::vector<const Renderer*> counted;
   for (const Renderer* r : tt.GetComponentsInChildren<Renderer>(false)) {
     const Node& n = r->GetNode();
     if (!n.IsActiveSelf() || n.GetLocalPosition().z > 0.0f || n.CompareTag("Spaceship")) continue;
+    if (Under(n, tt, leftOut)) continue;
     counted.push_back(r);
   }
   if (counted.empty()) return std::nullopt;
@@ -99,10 +111,10 @@ bool IsNetworkReachability(Device::Reachability reachability) {
          reachability == Device::Reachability::ViaLocalAreaNetwork;
 }
 
-glm::vec3 GetCenter(Node& tt) {
+glm::vec3 GetCenter(Node& tt, const std::vector<const Node*>& leftOut) {
   const glm::vec3 stood = tt.GetPosition();
   tt.SetPosition(glm::vec3(0.0f));
-  const std::optional<Bounds> box = VisibleBounds(tt);
+  const std::optional<Bounds> box = VisibleBounds(tt, leftOut);
   tt.SetPosition(stood);
   if (!box) return stood;
   const glm::vec3 offset = box->center;
@@ -111,8 +123,8 @@ glm::vec3 GetCenter(Node& tt) {
   return tt.GetPosition();
 }
 
-glm::vec3 GetLength(const Node& tt) {
-  const std::optional<Bounds> box = VisibleBounds(tt);
+glm::vec3 GetLength(const Node& tt, const std::vector<const Node*>& leftOut) {
+  const std::optional<Bounds> box = VisibleBounds(tt, leftOut);
   return box ? box->extents : glm::vec3(0.0f);
 }
 

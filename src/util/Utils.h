@@ -55,9 +55,10 @@ bool IsNetworkReachability(Device::Reachability reachability);
 
 // Moves the pivot of `tt` to the centre of its visible parts without moving what its children
 // draw, and returns the node's new world position. A model with nothing visible stays put.
-glm::vec3 GetCenter(Node& tt);
+// Nothing drawn under a node of `leftOut` counts (parts that are not where they belong yet).
+glm::vec3 GetCenter(Node& tt, const std::vector<const Node*>& leftOut = {});
 // Half the size of the box around the visible parts of `tt`; zero when nothing is visible.
-glm::vec3 GetLength(const Node& tt);
+glm::vec3 GetLength(const Node& tt, const std::vector<const Node*>& leftOut = {});
 
 }  // namespace Utils
 }  // namespace dy

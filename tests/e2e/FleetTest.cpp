@@ -70,6 +70,52 @@ TEST_F(FleetTest, APurchaseIsDeliveredByTheShip) {
   EXPECT_EQ((*fleet)["ships"], nlohmann::json::array({"Fighter"}));
 }
 
+// Two levels of one building bought from the quick-build panel while the only ship is still on
+// its way to fetch the first: the ship brings both, each model stands in its building, and the
+// station's centre is the one a fresh start measures for the same station.
+TEST_F(FleetTest, TwoLevelsBoughtInQuickSuccessionBothStandInPlace) {
+  const std::string buy = std::string("tap ") + kRoundBox + "\nwait 0.3\ntap Canvas/FastBuild/Item/BuildBtn\nwait 0.3\n";
+  const RunResult r = game.Run("set-int GameInit 1\nset-int Money 2000\n" + std::string(kIntoMain) + buy + buy +
+                                   Dump("ordered.json") + "wait 100\n" + Dump("built.json") + "restart\n" + kIntoMain,
+                               {"--dt", "0.05"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const nlohmann::json ordered = Read("ordered.json");
+  const nlohmann::json* bought = Building(ordered, "Level1", "RoundBox_1");
+  ASSERT_EQ((*bought)["curLevel"], 2);
+  EXPECT_EQ((*ShipOf(ordered))["queueLength"], 2);
+  // The ship set out for the first level; the second waits its turn.
+  ASSERT_EQ((*bought)["constructions"].size(), 1u);
+  EXPECT_EQ((*bought)["constructions"][0]["level"], 1);
+  EXPECT_EQ((*bought)["levelsWaiting"], nlohmann::json::array({2}));
+
+  const nlohmann::json built = Read("built.json");
+  const nlohmann::json* station = Manager(built, "BuildingsManager");
+  ASSERT_NE(station, nullptr);
+  ASSERT_EQ((*station)["curBuildNum"], 0) << "both constructions have completed";
+  const nlohmann::json* building = FindNode(built, kRoundBox);
+  ASSERT_NE(building, nullptr);
+  for (const char* level : {"Level1", "Level2"}) {
+    SCOPED_TRACE(level);
+    const nlohmann::json* model = FindNode(built, std::string(kRoundBox) + "/" + level);
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE((*model)["activeSelf"].get<bool>());
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR((*model)["position"][axis].get<double>(), (*building)["position"][axis].get<double>(), 1e-3);
+    }
+  }
+  const nlohmann::json* fresh = Manager(r.dump, "BuildingsManager");
+  ASSERT_NE(fresh, nullptr);
+  // Across the ground the same to a twentieth of a unit (a stranded model pulled it 20 units);
+  // the height only as close as the tip markers' bob allows.
+  const double tolerance[] = {0.05, 0.25, 0.05};
+  for (const char* field : {"spaceStationCenter", "spaceStationLength"}) {
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR((*station)[field][axis].get<double>(), (*fresh)[field][axis].get<double>(), tolerance[axis])
+          << field << axis;
+    }
+  }
+}
+
 // The fleet record: with none stored the catalogue's Fighter flies alone, the list shows it first,
 // and starting writes nothing.
 TEST_F(FleetTest, AFreshGameFliesTheCataloguesShips) {

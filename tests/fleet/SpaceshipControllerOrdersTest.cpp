@@ -1,5 +1,7 @@
 // The orders from dispatch to close against a real station: build, collect, repair, and game time.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "fleet/SpaceshipFixture.h"
@@ -83,6 +85,92 @@ TEST_F(SpaceshipOrders, APurchaseIsFetchedAndBroughtInAndTheBuildCompletesOnlyWh
   EXPECT_TRUE(b.isDone);
   EXPECT_NEAR(glm::length(model->GetLocalPosition()), 0.0f, 1e-3f);
 }
+
+// Two levels of one building bought in quick succession, however the orders meet the ships.
+enum class Meeting {
+  SecondWhileTheFirstWaits,  // the second purchase while the first level's model waits to be fetched
+  BothBeforeTheShipStarts,   // the ship was busy: both orders reach it after both purchases
+  TwoShipsAtOnce,            // each purchase goes to a ship of its own, both idle
+};
+
+class TwoQuickPurchases : public SpaceshipOrders, public ::testing::WithParamInterface<Meeting> {};
+
+// Each level's model is carried in, in purchase order, and stands in place at the end; while a
+// model waits or rides outside the station, the station's centre and size leave it out.
+TEST_P(TwoQuickPurchases, EachLevelIsCarriedInAndTheCentreLeavesOutWhatWaitsOutside) {
+  const Meeting meeting = GetParam();
+  AddStandardLevels();
+  Create();
+  Frames(1);  // the start step measures the station
+  const glm::vec3 centre = manager->SpaceStationCenter();
+  const glm::vec3 length = manager->SpaceStationLength();
+
+  std::vector<SpaceshipController*> ships = {&MakeShip({0, 0, -15})};
+  if (meeting == Meeting::TwoShipsAtOnce) ships.push_back(&MakeShip({4, 0, -15}, "Fighter2"));
+  std::vector<Node*> held;
+  int sent = 0;
+  ports.insertGotoBuild = [&](Node& n) {
+    if (meeting == Meeting::BothBeforeTheShipStarts) {
+      held.push_back(&n);
+    } else {
+      Order(*ships[static_cast<size_t>(sent++) % ships.size()], S::GotoBuild, &n);
+    }
+  };
+
+  BuildController& b = Building("A_1");
+  LocalData::money = 100000;
+  manager->BuildBtnAddListener(*b.GetBuildInfo());
+  if (meeting == Meeting::SecondWhileTheFirstWaits) Frames(3);
+  manager->BuildBtnAddListener(*b.GetBuildInfo());
+  ASSERT_EQ(b.GetBuildInfo()->curLevel, 2);
+  for (Node* n : held) Order(*ships[0], S::GotoBuild, n);
+  Frames(3);
+
+  // A model waiting 60 units out, shrunk to nothing, is not part of the station.
+  manager->SetSpaceStationCenter();
+  EXPECT_NEAR(glm::distance(manager->SpaceStationCenter(), centre), 0.0f, 1e-3f);
+  EXPECT_NEAR(glm::distance(manager->SpaceStationLength(), length), 0.0f, 1e-3f);
+
+  // Which model each ship carries in, in the order the carrying starts.
+  std::vector<std::string> carried;
+  std::vector<const Node*> lastCarried(ships.size(), nullptr);
+  const bool done = RunUntil(
+      [&] {
+        for (size_t i = 0; i < ships.size(); ++i) {
+          const Node* model = ships[i]->status == S::BuildDone ? ships[i]->BuildModel() : nullptr;
+          if (model != nullptr && model != lastCarried[i]) carried.push_back(model->GetName());
+          lastCarried[i] = model;
+        }
+        return manager->curBuildNum == 0;
+      },
+      60.0f);
+  ASSERT_TRUE(done);
+  // Two ships fly side by side: which one comes back first is theirs to settle.
+  if (meeting == Meeting::TwoShipsAtOnce) std::sort(carried.begin(), carried.end());
+  EXPECT_EQ(carried, (std::vector<std::string>{"Level1", "Level2"}));
+  for (const char* level : {"Level1", "Level2"}) {
+    SCOPED_TRACE(level);
+    const Node* model = b.GetNode().FindChild(level);
+    EXPECT_TRUE(model->IsActiveSelf());
+    EXPECT_NEAR(glm::length(model->GetLocalPosition()), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(model->GetLocalScale(), glm::vec3(1.0f)), 0.0f, 1e-3f);
+  }
+  // A's two models stand where A stands, inside the box B and C already spanned.
+  EXPECT_NEAR(glm::distance(manager->SpaceStationCenter(), centre), 0.0f, 1e-3f);
+  EXPECT_NEAR(glm::distance(manager->SpaceStationLength(), length), 0.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Meetings, TwoQuickPurchases,
+                         ::testing::Values(Meeting::SecondWhileTheFirstWaits, Meeting::BothBeforeTheShipStarts,
+                                           Meeting::TwoShipsAtOnce),
+                         [](const ::testing::TestParamInfo<Meeting>& info) {
+                           switch (info.param) {
+                             case Meeting::SecondWhileTheFirstWaits: return "SecondWhileTheFirstWaits";
+                             case Meeting::BothBeforeTheShipStarts: return "BothBeforeTheShipStarts";
+                             case Meeting::TwoShipsAtOnce: return "TwoShipsAtOnce";
+                           }
+                           return "Unknown";
+                         });
 
 TEST_F(SpaceshipOrders, ARepairDescendsHoversClimbsAndCreditsTheMissionBeforeTheBuildingIsFixed) {
   SpaceshipController& ship = StationWithShip();

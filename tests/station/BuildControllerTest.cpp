@@ -252,7 +252,8 @@ TEST_F(BuildControllerTest, AConstructionFromPurchaseToCompletion) {
   EXPECT_EQ(ship->GetLocalScale(), glm::vec3(1.0f));
 
   // The ship starts: the model waits invisible 60 units out, the effect marks the pick-up point.
-  const glm::vec3 pickUp = b.GetCreateModelPosition();
+  Node& carrier = SceneRef().CreateNode("Carrier");
+  const glm::vec3 pickUp = b.GetCreateModelPosition(carrier);
   EXPECT_TRUE(model.IsActiveSelf());
   EXPECT_EQ(model.GetLocalScale(), glm::vec3(0.0f));
   EXPECT_NEAR(model.GetLocalPosition().z, 60.0f, 1e-4f);
@@ -263,19 +264,17 @@ TEST_F(BuildControllerTest, AConstructionFromPurchaseToCompletion) {
   EXPECT_EQ(ObjectPool::Instance().CountAlive("BuildEffect"), 1);
 
   // At the pick-up point the model grows in over a second, then follows the ship.
-  Node& carrier = SceneRef().CreateNode("Carrier");
   carrier.SetPosition(pickUp);
   int loaded = 0;
-  b.GotoSpaceshipPosition([&] {
-    ++loaded;
-    b.SetFollowSpaceship(&carrier);
-  });
+  b.GotoSpaceshipPosition(carrier, [&] { ++loaded; });
   RunFor(0.5f);
   EXPECT_EQ(loaded, 0);
   EXPECT_FALSE(b.isFollowSpaceship);
   RunFor(0.55f);
   EXPECT_EQ(loaded, 1);
   EXPECT_TRUE(b.isFollowSpaceship);
+  EXPECT_EQ(b.FollowSpaceship(), &carrier);
+  EXPECT_EQ(b.CarriedModel(carrier), &model);
   EXPECT_NEAR(glm::distance(model.GetLocalScale(), glm::vec3(1.0f)), 0.0f, 1e-4f);
   EXPECT_NEAR(model.GetLocalPosition().z, 50.0f, 1e-3f);
   EXPECT_FALSE(effect->GetComponent<ParticleSystem>()->IsEmitting());
@@ -286,7 +285,7 @@ TEST_F(BuildControllerTest, AConstructionFromPurchaseToCompletion) {
   EXPECT_NEAR(glm::distance(model.GetPosition(), glm::vec3(-20.0f, ownY, 12.0f)), 0.0f, 1e-4f);
 
   // At the building it settles into place in 0.2 s and the construction completes.
-  b.Upgrading();
+  b.Upgrading(carrier);
   EXPECT_FALSE(b.isFollowSpaceship);
   RunFor(0.1f);
   EXPECT_EQ(manager->curBuildNum, 1);
@@ -319,11 +318,12 @@ TEST_F(BuildControllerTest, AnUpgradedConverterTakesOverOnceItStands) {
 
   b.GetBuildInfo()->curLevel = 2;
   b.IsUnlockNewSpaceship();
-  b.GetCreateModelPosition();
-  b.GotoSpaceshipPosition(nullptr);
+  Node& carrier = SceneRef().CreateNode("Carrier");
+  b.GetCreateModelPosition(carrier);
+  b.GotoSpaceshipPosition(carrier, nullptr);
   RunFor(1.05f);
   EXPECT_EQ(manager->Converter(), &Model(b, 1)) << "the level being carried in does not work yet";
-  b.Upgrading();
+  b.Upgrading(carrier);
   RunFor(0.1f);
   EXPECT_EQ(manager->Converter(), &Model(b, 1));
   EXPECT_TRUE(handOvers.empty());
@@ -347,11 +347,12 @@ TEST_F(BuildControllerTest, TheFirstConverterLevelWorksOnceItStands) {
   BuildController& b = Building("Conv");
   b.GetBuildInfo()->curLevel = 1;
   b.IsUnlockNewSpaceship();
-  b.GetCreateModelPosition();
+  Node& carrier = SceneRef().CreateNode("Carrier");
+  b.GetCreateModelPosition(carrier);
   EXPECT_EQ(manager->Converter(), nullptr);
-  b.GotoSpaceshipPosition(nullptr);
+  b.GotoSpaceshipPosition(carrier, nullptr);
   RunFor(1.05f);
-  b.Upgrading();
+  b.Upgrading(carrier);
   RunFor(0.25f);
   EXPECT_EQ(manager->Converter(), &Model(b, 1));
   EXPECT_EQ(wreckageEnabled, 1);

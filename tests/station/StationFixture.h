@@ -101,7 +101,8 @@ class StationWorld : public ::testing::Test {
   }
 
   // The building under `level`: "Fix" (hidden) with "Canvas/Btn", "Tip", and "Level1".."LevelN"
-  // (hidden), each a unit box with a parking place for a ship.
+  // (hidden), each a unit box (drawn by a part of the model, as the templates draw them) with a
+  // parking place for a ship.
   static Node& AddBuilding(Node& level, const BuildingSpec& plan) {
     Node& b = level.CreateChild(plan.id);
     b.SetLocalPosition(plan.position);
@@ -115,7 +116,7 @@ class StationWorld : public ::testing::Test {
     for (int k = 1; k <= plan.maxLevel; ++k) {
       Node& model = b.CreateChild(DataAssets::LevelName(k));
       model.SetActive(false);
-      model.AddComponent<MeshRenderer>(PrimitiveType::Box);
+      model.CreateChild("Body").AddComponent<MeshRenderer>(PrimitiveType::Box);
       model.CreateChild("NewSpaceshipPos").SetLocalPosition({0.0f, 2.0f, 0.0f});
     }
     return b;

@@ -275,6 +275,23 @@ TEST_F(Measuring, CenterOfATurnedAndScaledModel) {
   ExpectNear(Utils::GetCenter(s), center, 1e-3f);
 }
 
+TEST_F(Measuring, NothingUnderANodeLeftOutCounts) {
+  // A model waiting far out (its own node out, its parts at home in it), and one riding elsewhere:
+  // both left out, the station measures as it would without them.
+  Node& s = Station();
+  Node& waiting = s.CreateChild("Level2");
+  waiting.SetLocalPosition({0, 0, 60});
+  Part(waiting, "Hull", {0, 0, 0}, {1, 1, 1});
+  Node& riding = s.CreateChild("Level3");
+  riding.SetLocalPosition({-30, 0, -30});
+  Part(Part(riding, "Deck", {0, 0, 0}, {2, 1, 2}), "Mast", {0, 3, 0}, {1, 1, 1});
+  const std::vector<const Node*> away = {&waiting, &riding};
+  ExpectNear(Utils::GetLength(s, away), {5, 2, 2});
+  ExpectNear(Utils::GetCenter(s, away), {10, 0, -1});
+  // Counted, they pull the box after them.
+  EXPECT_GT(Utils::GetLength(s).z, 30.0f);
+}
+
 TEST_F(Measuring, APartPushedBehindByCentringNoLongerCounts) {
   // The "behind the model" test reads a part's own local z. A part that is a direct child moves
   // with the centring, so here it drops out of the second measure: models keep their parts in
