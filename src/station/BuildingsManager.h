@@ -140,6 +140,12 @@ class BuildingsManager : public Behaviour<BuildingsManager, Singleton<BuildingsM
   // ---- Quick-build panel (BuildingsManagerQuickBuild.cpp) ------------------------------------
   void OpenFastBuild(BuildController& targetBuild);
   void CloseFastBuild();
+  // After a purchase: an open panel shows what its building offers next, or closes when that
+  // building has nothing to buy now (complete, or its next level waits for another building).
+  void RefreshOpenFastBuild();
+  // Closes the panel whatever its opening guard says, without a sound: the game, not the player,
+  // takes it away.
+  void HideFastBuild();
   void RefreshBuildTipNum();
   void CreateBuildTip(BuildController& target);
 

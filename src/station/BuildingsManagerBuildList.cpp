@@ -172,11 +172,7 @@ void BuildingsManager::BuildBtnAddListener(BuildInfo& buildInfo) {
   for (UiBuildItem* item : buildItems) {
     if (item->buildInfo == &buildInfo) BuildItemView::FillLevel(item->GetNode(), "", buildInfo);
   }
-  // The panel may still stand open for this building (bought from the list behind it); it must
-  // not offer the new level at the old price.
-  if (fastBuildInfo == &buildInfo) {
-    if (Node* panel = fastBuild.Get()) BuildItemView::FillLevel(*panel, "Item/", buildInfo);
-  }
+  RefreshOpenFastBuild();
 
   RefreshAllBuildItem();
   SaveBuildData();

@@ -102,6 +102,8 @@ void BuildingsManager::SpaceStationSail() {
     PortOf<FleetPort>(GetNode()).SetAllSpaceshipSail(*marker);
   }
   if (Button* button = sailBtn.Get()) button->GetNode().SetActive(false);
+  // Nothing is left to buy on a level that is sailing away.
+  HideFastBuild();
 }
 
 }  // namespace dy

@@ -76,6 +76,23 @@ void BuildingsManager::CloseFastBuild() {
   if (Node* panel = fastBuild.Get()) panel->SetActive(false);
 }
 
+void BuildingsManager::RefreshOpenFastBuild() {
+  Node* panel = fastBuild.Get();
+  if (panel == nullptr || !panel->IsActiveSelf() || fastBuildInfo == nullptr) return;
+  const BuildStatus status = fastBuildInfo->status;
+  if (status == BuildStatus::Upgrade || status == BuildStatus::Poor) {
+    BuildItemView::FillLevel(*panel, "Item/", *fastBuildInfo);
+    return;
+  }
+  HideFastBuild();
+}
+
+void BuildingsManager::HideFastBuild() {
+  if (App* app = GetApp(); app != nullptr && app->tweens != nullptr) app->tweens->Kill(kOpenGuardId);
+  isOpenFast = false;
+  if (Node* panel = fastBuild.Get()) panel->SetActive(false);
+}
+
 void BuildingsManager::RefreshBuildTipNum() {
   int count = 0;
   for (const BuildInfo& info : buildData.levelBuildData) {

@@ -158,6 +158,36 @@ TEST(StationBuildTest, EveryBuildingOfTheFirstLevelTakesItsTap) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
 }
 
+// The panel opened for a building that is then bought to its last level from the build list goes
+// away instead of offering the price already paid with a greyed button.
+TEST(StationBuildTest, ThePanelClosesWhenItsBuildingIsBoughtOutFromTheList) {
+  GameRun game;
+  // Connector_1 stands at 1 of 2 and is the only building that can be bought (800).
+  StoreLevelRecord(game, 1, [](BuildInfo& b) {
+    if (b.id == "RoundBox_1") {
+      b.curLevel = 3;
+      b.status = BuildStatus::Done;
+    } else if (b.id == "Connector_1") {
+      b.curLevel = 1;
+      b.status = BuildStatus::Upgrade;
+    }
+  });
+  const std::string opened = (game.WorkDir() / "opened.json").string();
+  const RunResult r = game.Run("set-int GameInit 1\nset-int Money 800\n" + std::string(kIntoMain) +
+                               "tap LevelParent/Level1/Connector_1\nwait 0.3\ndump " + opened + "\n" + kOpenBuildPage +
+                               BuyRow(0));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const nlohmann::json openedDump = ReadDumpFile(opened);
+  const nlohmann::json* before = Manager(openedDump, "BuildingsManager");
+  ASSERT_NE(before, nullptr);
+  ASSERT_TRUE((*before)["fastBuildOpen"].get<bool>());
+  ASSERT_EQ((*before)["fastBuildFor"], "Connector_1");
+  const nlohmann::json* station = Manager(r.dump, "BuildingsManager");
+  ASSERT_NE(station, nullptr);
+  EXPECT_EQ((*Building(r.dump, "Level1", "Connector_1"))["curLevel"], 2);
+  EXPECT_FALSE((*station)["fastBuildOpen"].get<bool>());
+}
+
 // During the tutorial (the first start) a tapped building does not open the panel.
 TEST(StationBuildTest, NoQuickBuildDuringTheTutorial) {
   GameRun game;

@@ -125,6 +125,57 @@ TEST_F(QuickBuildPanel, APurchaseFromTheListRefreshesAnOpenPanelForTheSameBuildi
   EXPECT_TRUE(PanelButton().interactable);
 }
 
+// The panel follows every purchase made behind it: it shows what its building offers next, or
+// closes when its building offers nothing more to buy now (complete, or waiting for another one),
+// even within the guard that keeps the opening tap from closing it.
+TEST_F(QuickBuildPanel, AnOpenPanelFollowsEveryPurchaseFromTheList) {
+  struct Case {
+    const char* name;
+    const char* openedFor;
+    std::vector<const char*> bought;  // from the list, in this order
+    int money;
+    bool open;
+    const char* price;  // while open
+    bool pressable;
+  } cases[] = {
+      {"the next level", "RoundBox_1", {"RoundBox_1"}, 1000, true, "200", true},
+      {"the next level, too dear now", "RoundBox_1", {"RoundBox_1"}, 250, true, "200", false},
+      {"to its last level", "RoundBox_1", {"RoundBox_1", "RoundBox_1", "RoundBox_1"}, 1000, false, nullptr, false},
+      {"its only level", "Ring_1", {"Ring_1"}, 1000, false, nullptr, false},
+      {"to a level that waits for another building", "Connector_1", {"Connector_1"}, 1000, false, nullptr, false},
+      {"another building", "Connector_1", {"RoundBox_1"}, 1000, true, "150", true},
+      {"another building, leaving too little", "Connector_1", {"RoundBox_1"}, 200, true, "150", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BuildData data = ThreeBuildings();
+    // Connector_1's second level waits for RoundBox_1's second.
+    data.levelBuildData[1].unlockCondition[1] = BuildUnlockCondition{"RoundBox_1", 2, BuildName::RoundBox};
+    MakeStation(data, c.money);
+    Station().OpenFastBuild(Controller(c.openedFor));
+    for (const char* id : c.bought) ASSERT_TRUE(Press(BuyButton(Row(id)))) << id;
+    EXPECT_EQ(Panel().IsActiveSelf(), c.open);
+    if (c.open) {
+      EXPECT_EQ(TextAt(Panel(), "Item/BuildBtn/Price"), c.price);
+      EXPECT_EQ(PanelButton().interactable, c.pressable);
+    }
+    ResetStation();
+  }
+}
+
+// Sailing away leaves no panel standing over the next level's loading, guard or not.
+TEST_F(QuickBuildPanel, ASailClosesThePanel) {
+  for (const int frames : {0, 30}) {
+    SCOPED_TRACE(frames);
+    MakeStation(ThreeBuildings(), 1000);
+    Station().OpenFastBuild(Controller("RoundBox_1"));
+    Frames(frames, kFrame);
+    Station().SpaceStationSail();
+    EXPECT_FALSE(Panel().IsActiveSelf());
+    ResetStation();
+  }
+}
+
 TEST_F(QuickBuildPanel, TheBuyButtonFollowsTheBalanceWhileOpen) {
   MakeStation(ThreeBuildings(), 100);
   Station().OpenFastBuild(Controller("Ring_1"));
