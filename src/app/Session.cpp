@@ -243,8 +243,11 @@ Node* Session::FindActiveNode(const std::string& path) {
 }
 
 std::optional<glm::vec2> Session::ScreenPositionOf(const Node& node) {
+  return ScreenPositionOf(node, Camera::FindMain(app_->scenes));
+}
+
+std::optional<glm::vec2> Session::ScreenPositionOf(const Node& node, const Camera* camera) {
   const glm::vec2 screen(app_->screenSize);
-  Camera* camera = Camera::FindMain(app_->scenes);
   if (const auto* rect = node.GetComponent<RectTransform>()) {
     const auto corners = rect->GetWorldCorners();
     const glm::vec3 centre = (corners[0] + corners[2]) * 0.5f;
@@ -264,7 +267,10 @@ std::optional<glm::vec2> Session::ScreenPositionOf(const Node& node) {
 
 nlohmann::json Session::Dump() {
   if (app_->ui) app_->ui->UpdateLayout(app_->scenes, app_->screenSize);
-  return DumpApp(*app_, [this](const Node& node) { return ScreenPositionOf(node); });
+  // One look for the camera per dump, not one per node: a walk of the scene for each node would
+  // make a dump of a full station take a noticeable moment.
+  const Camera* camera = Camera::FindMain(app_->scenes);
+  return DumpApp(*app_, [this, camera](const Node& node) { return ScreenPositionOf(node, camera); });
 }
 
 nlohmann::json DumpApp(App& app, const std::function<std::optional<glm::vec2>(const Node&)>& locate) {

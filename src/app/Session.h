@@ -16,6 +16,7 @@
 namespace dy {
 
 class Window;
+class Camera;
 class Node;
 class PrefabLibrary;
 
@@ -59,6 +60,8 @@ class Session {
   Node* FindActiveNode(const std::string& path);
   // Where the node shows on screen, pixels from the bottom-left.
   std::optional<glm::vec2> ScreenPositionOf(const Node& node);
+  // The same through a main camera already found (none: 3-D nodes are not on the screen).
+  std::optional<glm::vec2> ScreenPositionOf(const Node& node, const Camera* camera);
   nlohmann::json Dump();
 
  private:

@@ -83,6 +83,12 @@ glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screenPoint, glm::vec2 screenSize
 void Camera::Dump(nlohmann::json& out) const {
   out["fieldOfView"] = fieldOfView;
   out["orthographic"] = orthographic;
+  // With the node's position, what a reader needs to cast a ray through any pixel.
+  const Node& node = GetNode();
+  const auto vec = [](glm::vec3 v) { return nlohmann::json{v.x, v.y, v.z}; };
+  out["right"] = vec(node.GetRight());
+  out["up"] = vec(node.GetUp());
+  out["forward"] = vec(node.GetForward());
 }
 
 }  // namespace dy

@@ -74,6 +74,7 @@ void MeshRenderer::Dump(nlohmann::json& out) const {
   out["mesh"] = mesh_ ? mesh_->name : "";
   auto& list = out["materials"] = nlohmann::json::array();
   for (const auto& m : materials_) list.push_back(m ? m->name : "");
+  DumpWorldBox(out);
 }
 
 }  // namespace dy

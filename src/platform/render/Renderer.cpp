@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/scene/Node.h"
 
 namespace dy {
@@ -26,6 +28,17 @@ Bounds Renderer::GetWorldBounds() const {
     for (int col = 0; col < 3; ++col) extents[row] += std::abs(m[col][row]) * localBounds_.extents[col];
   }
   return {center, extents};
+}
+
+void Renderer::DumpWorldBox(nlohmann::json& out) const {
+  if (!IsActiveAndEnabled()) return;
+  const glm::mat4& m = GetNode().GetLocalToWorld();
+  const glm::vec3 c = glm::vec3(m * glm::vec4(localBounds_.center, 1.0f));
+  nlohmann::json axes = nlohmann::json::array();
+  for (int col = 0; col < 3; ++col) axes.push_back({m[col][0], m[col][1], m[col][2]});
+  out["worldBox"] = {{"center", {c.x, c.y, c.z}},
+                     {"axes", std::move(axes)},
+                     {"extents", {localBounds_.extents.x, localBounds_.extents.y, localBounds_.extents.z}}};
 }
 
 }  // namespace dy

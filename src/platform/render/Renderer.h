@@ -28,6 +28,10 @@ class Renderer : public Component {
   void SetLocalBounds(const Bounds& b) { localBounds_ = b; }
   // The world-space box around the local box as the node's transform places it.
   Bounds GetWorldBounds() const;
+  // While drawn: the local box as the node's transform places it, under "worldBox" (its centre,
+  // the three edge directions of the transform, each the length of one local unit, and the local
+  // half-size), so that a reader can tell exactly where it is drawn.
+  void DumpWorldBox(nlohmann::json& out) const;
   std::string TypeName() const override { return "Renderer"; }
   bool WantsUpdate() const override { return false; }
 
