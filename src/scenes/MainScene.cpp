@@ -57,8 +57,9 @@ constexpr const char* kItemBgSprites[] = {"RowBg", "RowBgLocked"};
 constexpr const char* kIntegritySprites[] = {"IntegrityNormal", "IntegrityLow"};
 // Where the ships fly when the station sails: well off to one side of the station, level with it.
 constexpr glm::vec3 kNextLevelPosition{0.0f, 0.0f, 90.0f};
-// How far the camera sits from the rig's pivot.
-constexpr float kCameraDistance = 42.0f;
+// How far the camera sits from the rig's pivot until the station, once it has measured itself,
+// has the camera manager frame it with its drift lanes (about 100 to 140 units on a phone).
+constexpr float kCameraDistance = 110.0f;
 // The bare trigger's reach: a ship carrying a piece through the station's middle passes it.
 constexpr float kRecycleRadius = 3.0f;
 

@@ -1,5 +1,6 @@
 #include "scenes/MainScenePorts.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/GamePorts.h"
@@ -46,6 +47,18 @@ class CameraRig : public CameraPort {
   Node* MainCameraParent() override {
     const GameManager* game = GameManager::Instance();
     return game != nullptr ? game->MainCameraParent() : nullptr;
+  }
+  // The view takes in the lanes the drift objects come in on, beyond every side of the station
+  // and down (or up) to the drift field's ground.
+  void FrameStation(glm::vec3 center, glm::vec3 halfSize) override {
+    GameManager* game = GameManager::Instance();
+    if (game == nullptr) return;
+    const DriftManager* field = DriftManager::Instance();
+    const float ground = field != nullptr ? field->GetNode().GetPosition().y : 0.0f;
+    const float lanes = DriftManager::kMaxSideDistance;
+    const glm::vec3 lo(center.x - halfSize.x - lanes, std::min(center.y - halfSize.y, ground), center.z - halfSize.z - lanes);
+    const glm::vec3 hi(center.x + halfSize.x + lanes, std::max(center.y + halfSize.y, ground), center.z + halfSize.z + lanes);
+    game->FrameStation(Bounds::FromMinMax(lo, hi), center);
   }
 };
 

@@ -139,7 +139,9 @@ void BuildingsManager::SetSpaceStationCenter() {
   }
   spaceStationCenter = Utils::GetCenter(*list, away);
   spaceStationLength = Utils::GetLength(*list, away);
-  Node* rig = PortOf<CameraPort>(GetNode()).MainCameraParent();
+  CameraPort& camera = PortOf<CameraPort>(GetNode());
+  camera.FrameStation(spaceStationCenter, spaceStationLength);
+  Node* rig = camera.MainCameraParent();
   App* app = GetApp();
   if (rig == nullptr || app == nullptr || !app->tweens) return;
   app->tweens->Move(*rig, spaceStationCenter, kCameraGlideSeconds);

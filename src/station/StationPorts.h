@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <glm/glm.hpp>
+
 namespace dy {
 
 class Node;
@@ -44,6 +46,9 @@ class CameraPort {
   virtual ~CameraPort() = default;
   // The rig's root, which follows the station's centre; null when there is none.
   virtual Node* MainCameraParent() { return nullptr; }
+  // The station now stands around `center` with half-size `halfSize`: the opening view is to show
+  // it with what goes on around it. Unbound, the camera stays where it is.
+  virtual void FrameStation(glm::vec3 /*center*/, glm::vec3 /*halfSize*/) {}
 };
 
 // The icon table the camera manager loads.

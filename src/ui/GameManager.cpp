@@ -1,6 +1,7 @@
 #include "ui/GameManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -111,6 +112,56 @@ void GameManager::SetMainCameraNoviceRotate() {
   App* app = GetApp();
   if (pivot == nullptr || app == nullptr || !app->tweens) return;
   app->tweens->LocalRotate(*pivot, {kNoviceOffs.x, kNoviceOffs.y, 0.0f}, kNoviceTurnSeconds);
+}
+
+float GameManager::FramingDistance(const Bounds& box, glm::vec3 pivot, glm::quat rigRotation, float fieldOfView,
+                                   float aspect) {
+  const glm::mat3 axes = glm::mat3_cast(rigRotation);  // the rig's right, up and forward
+  const float tanHalf = std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f);
+  const float wide = aspect > 0.0f ? aspect : 1.0f;
+  const auto fits = [&](float distance) {
+    const glm::vec3 eye = pivot - axes[2] * distance;
+    for (int k = 0; k < 8; ++k) {
+      const glm::vec3 corner(k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f);
+      const glm::vec3 v = box.center + corner * box.extents - eye;
+      const float depth = glm::dot(v, axes[2]);
+      if (depth <= 0.0f) return false;
+      const glm::vec2 ndc(glm::dot(v, axes[0]) / (depth * tanHalf * wide), glm::dot(v, axes[1]) / (depth * tanHalf));
+      const glm::vec2 at = (ndc + 1.0f) * 0.5f;
+      if (glm::any(glm::lessThan(at, kFreeScreenMin)) || glm::any(glm::greaterThan(at, kFreeScreenMax))) return false;
+    }
+    return true;
+  };
+  // Standing back only ever draws every corner nearer the pivot, which shows mid-screen: the
+  // distances that fit are all those beyond one, found by halving.
+  float near = kMinCameraDistance;
+  if (fits(near)) return near;
+  float far = near * 2.0f;
+  for (int i = 0; i < 24 && !fits(far); ++i) far *= 2.0f;
+  for (int i = 0; i < 40; ++i) {
+    const float mid = 0.5f * (near + far);
+    (fits(mid) ? far : near) = mid;
+  }
+  return far;
+}
+
+void GameManager::FrameStation(const Bounds& box, glm::vec3 pivot) {
+  Camera* camera = mainCamera.Get();
+  App* app = GetApp();
+  if (camera == nullptr || app == nullptr) return;
+  const bool first = framingFieldOfView_ <= 0.0f;
+  if (first) framingFieldOfView_ = camera->fieldOfView;
+  const glm::vec2 screen(app->screenSize);
+  const float aspect = screen.y > 0.0f ? screen.x / screen.y : 1.0f;
+  const float distance =
+      FramingDistance(box, pivot, EulerToQuat({kStartOffs.x, kStartOffs.y, 0.0f}), framingFieldOfView_, aspect);
+  Node& lens = camera->GetNode();
+  const glm::vec3 place(0.0f, 0.0f, -distance);
+  if (first || !app->tweens) {
+    lens.SetLocalPosition(place);
+  } else {
+    app->tweens->LocalMove(lens, place, kFramingSeconds);
+  }
 }
 
 void GameManager::AddNoviceGuidanceObserver(INoviceGuidanceObserver* target) {

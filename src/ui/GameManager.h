@@ -8,6 +8,7 @@
 #include "core/Singleton.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Node.h"
 #include "station/IconData.h"
 
@@ -42,6 +43,13 @@ class GameManager : public Behaviour<GameManager, Singleton<GameManager>> {
   // The tutorial's viewpoint and how long the turn to it takes.
   static constexpr glm::vec2 kNoviceOffs{45.0f, 80.0f};
   static constexpr float kNoviceTurnSeconds = 1.5f;
+  // The part of the screen the menus leave to the station, as fractions of the screen from the
+  // bottom-left: above the bottom bar, below the wallet and level rows, in from the edges.
+  static constexpr glm::vec2 kFreeScreenMin{0.03f, 0.15f};
+  static constexpr glm::vec2 kFreeScreenMax{0.97f, 0.85f};
+  // The camera stands no nearer the rig's pivot than this, and glides to a new framing this fast.
+  static constexpr float kMinCameraDistance = 20.0f;
+  static constexpr float kFramingSeconds = 0.4f;
   // The developer keys' time scales.
   static constexpr float kFastTimeScale = 3.0f;
   static constexpr float kNormalTimeScale = 1.0f;
@@ -77,6 +85,17 @@ class GameManager : public Behaviour<GameManager, Singleton<GameManager>> {
   void SetIsRotate(bool value) { isRotate = value; }
 
   void SetMainCameraNoviceRotate();
+  // The opening view frames `box` (the station with the lanes its drift objects come in on): the
+  // camera stands back along the rig as far as the box needs to show whole in the free part of the
+  // screen, seen at the starting angles and field of view whatever the player has turned or zoomed
+  // since. The first framing places the camera at once; later ones glide. `pivot` is where the rig
+  // goes.
+  void FrameStation(const Bounds& box, glm::vec3 pivot);
+  // The least distance back from `pivot` along a rig turned by `rigRotation` at which every corner
+  // of `box` shows in the free part of a screen of `aspect`, through a vertical field of view of
+  // `fieldOfView` degrees.
+  static float FramingDistance(const Bounds& box, glm::vec3 pivot, glm::quat rigRotation, float fieldOfView,
+                               float aspect);
   // No duplicate check: an observer added twice is told twice.
   void AddNoviceGuidanceObserver(INoviceGuidanceObserver* target);
   void NotifyNoviceDriftObservers();
@@ -90,6 +109,9 @@ class GameManager : public Behaviour<GameManager, Singleton<GameManager>> {
   void DeveloperKeys(const Input& input);
   bool IsPointerOverUi() const;
   void ApplyOffs();
+
+  // The field of view the opening view is framed with: the lens's own, as the scene starts.
+  float framingFieldOfView_ = 0.0f;
 };
 
 }  // namespace dy

@@ -1,7 +1,10 @@
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "e2e/SceneView.h"
 #include "e2e/StationDump.h"
 
 namespace dy::e2e {
@@ -86,6 +89,47 @@ TEST(StationCameraTest, TheCameraLooksAtTheStationFromThePitch) {
   const nlohmann::json* manager = Manager(r.dump, "GameManager");
   ASSERT_NE(manager, nullptr);
   EXPECT_NEAR((*manager)["pivotEuler"][0].get<double>(), 30.0, 1e-3);
+}
+
+// Drift objects come in 7 to 10 units beyond the sides of the station's rectangle.
+constexpr float kDriftLanes = 10.0f;
+
+// The opening view of every level, on a 9:16 phone and on a taller 9:19.5 one, shows the station
+// and the lanes its drift objects come in on: the station's box widened by the lanes on every side
+// of the ground, down to the drift plane, lies in the part of the screen the menus leave free.
+TEST(StationCameraTest, TheOpeningViewFramesTheStationAndItsDriftLanes) {
+  for (const char* window : {"540x960", "540x1170"}) {
+    for (int level = 1; level <= 5; ++level) {
+      SCOPED_TRACE(std::string(window) + " level " + std::to_string(level));
+      GameRun game;
+      const RunResult r = game.Run("set-int LevelName " + std::to_string(level) + "\n" + kIntoMain, {"--window", window});
+      ASSERT_EQ(r.exitCode, 0) << r.output;
+      const std::optional<SceneView> view = SceneView::Of(r.dump);
+      ASSERT_TRUE(view.has_value());
+      const nlohmann::json* station = Manager(r.dump, "BuildingsManager");
+      ASSERT_NE(station, nullptr);
+      const glm::vec3 c = Vec3Of((*station)["spaceStationCenter"]);
+      const glm::vec3 l = Vec3Of((*station)["spaceStationLength"]);
+      ASSERT_GT(l.x, 1.0f);
+      const FreeScreen free = FreeScreen::Of(r.dump);
+      ASSERT_GT(free.band.hi.y - free.band.lo.y, 0.5f * view->screen.y);
+      // The drift plane is the drift field's ground, where its objects move.
+      const nlohmann::json* field = FindNode(r.dump, "DriftManager");
+      ASSERT_NE(field, nullptr);
+      const float driftY = (*field)["position"][1].get<float>();
+      for (const float y : {c.y - l.y, c.y + l.y, driftY}) {
+        for (const float sx : {-1.0f, 1.0f}) {
+          for (const float sz : {-1.0f, 1.0f}) {
+            const glm::vec3 corner(c.x + sx * (l.x + kDriftLanes), y, c.z + sz * (l.z + kDriftLanes));
+            const std::optional<glm::vec2> at = view->Project(corner);
+            ASSERT_TRUE(at.has_value());
+            EXPECT_TRUE(free.band.Contains(*at)) << "(" << corner.x << ", " << corner.y << ", " << corner.z << ") shows at ("
+                                                 << at->x << ", " << at->y << ")";
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

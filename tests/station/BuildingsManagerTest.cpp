@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/render/Skybox.h"
 #include "platform/scene/Scene.h"
@@ -211,9 +213,15 @@ TEST_F(BuildingsManagerSpace, TheCentreIsThatOfTheVisiblePartsAndTheCameraGlides
   // Two unit boxes standing: A's level 1 is not built, so only B (at x 6) and C (at z 6) show.
   AddStandardLevels();
   BuildingsManager& m = Create();
+  std::vector<std::pair<glm::vec3, glm::vec3>> framed;
+  ports.frameStation = [&](glm::vec3 c, glm::vec3 l) { framed.emplace_back(c, l); };
   Frames(1);  // the start step
   EXPECT_NEAR(glm::distance(m.SpaceStationCenter(), glm::vec3(3.0f, 0.0f, 3.0f)), 0.0f, 1e-4f);
   EXPECT_NEAR(glm::distance(m.SpaceStationLength(), glm::vec3(3.5f, 0.5f, 3.5f)), 0.0f, 1e-4f);
+  // The camera is asked to frame what was measured.
+  ASSERT_EQ(framed.size(), 1u);
+  EXPECT_EQ(framed[0].first, m.SpaceStationCenter());
+  EXPECT_EQ(framed[0].second, m.SpaceStationLength());
   // What is drawn stays where it was while the pivot moves.
   EXPECT_NEAR(glm::distance(Building("B_1").GetNode().FindChild("Level1")->GetPosition(), glm::vec3(6, 0, 0)), 0.0f,
               1e-4f);

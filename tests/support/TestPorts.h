@@ -128,6 +128,8 @@ class TestPorts : public SoundPort,
   void EnableWreckage() override { Call(enableWreckage); }
   void HandOverConverter(Node& from, Node& to) override { Call(handOverConverter, from, to); }
   Node* MainCameraParent() override { return mainCameraParent ? mainCameraParent() : nullptr; }
+  std::function<void(glm::vec3, glm::vec3)> frameStation;
+  void FrameStation(glm::vec3 center, glm::vec3 halfSize) override { Call(frameStation, center, halfSize); }
   const IconData* Icons() override { return icons ? icons() : nullptr; }
 
   // The drift object a ship collects, and the menus as the fleet sees them.

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -318,6 +319,84 @@ TEST_F(GameManagerTest, TheTutorialTurnTakesTheShortWayInOneAndAHalfSeconds) {
   EXPECT_NEAR(fromStart + toTarget, total, 0.5f) << "on the short arc between the two";
   for (int i = 0; i < 50; ++i) Frame();
   EXPECT_LT(AngleBetween(rig->GetLocalRotation(), target), 0.1f);
+}
+
+// Where a world point shows, as fractions of the screen from the bottom-left, seen from `eye`
+// through a rig turned by `rig`.
+glm::vec2 ScreenFraction(glm::vec3 p, glm::vec3 eye, glm::quat rig, float fieldOfView, float aspect) {
+  const glm::mat3 axes = glm::mat3_cast(rig);
+  const glm::vec3 v = p - eye;
+  const float depth = glm::dot(v, axes[2]);
+  const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+  return (glm::vec2(glm::dot(v, axes[0]) / (depth * t * aspect), glm::dot(v, axes[1]) / (depth * t)) + 1.0f) * 0.5f;
+}
+
+bool AllCornersFree(const Bounds& box, glm::vec3 pivot, glm::quat rig, float fov, float aspect, float distance) {
+  const glm::vec3 eye = pivot - glm::mat3_cast(rig)[2] * distance;
+  for (int k = 0; k < 8; ++k) {
+    const glm::vec3 corner(k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f);
+    const glm::vec2 at = ScreenFraction(box.center + corner * box.extents, eye, rig, fov, aspect);
+    if (glm::any(glm::lessThan(at, GameManager::kFreeScreenMin - 1e-4f)) ||
+        glm::any(glm::greaterThan(at, GameManager::kFreeScreenMax + 1e-4f))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The framing distance shows every corner of the box in the free part of the screen, and no less
+// would: from a little nearer, some corner leaves it. Taller screens need the camera further back
+// for the same box; a box that fits close in stays at the least distance.
+TEST(GameManagerFraming, TheCameraStandsJustFarEnoughBackForTheWholeBox) {
+  const glm::quat rig = EulerToQuat({GameManager::kStartOffs.x, GameManager::kStartOffs.y, 0.0f});
+  const struct Case {
+    const char* what;
+    Bounds box;
+    glm::vec3 pivot;
+    float aspect;
+  } cases[] = {
+      {"a level-sized station and lanes, 9:16", {{0, -2, 0}, {19, 3, 25}}, {0, -4, 0}, 9.0f / 16.0f},
+      {"the same, 9:19.5", {{0, -2, 0}, {19, 3, 25}}, {0, -4, 0}, 9.0f / 19.5f},
+      {"long across x", {{5, 0, -3}, {40, 2, 6}}, {5, 0, -3}, 9.0f / 16.0f},
+      {"off the pivot", {{8, 0, 8}, {10, 1, 10}}, {0, 0, 0}, 9.0f / 16.0f},
+  };
+  float previous = 0.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const float d = GameManager::FramingDistance(c.box, c.pivot, rig, 60.0f, c.aspect);
+    EXPECT_TRUE(AllCornersFree(c.box, c.pivot, rig, 60.0f, c.aspect, d));
+    EXPECT_FALSE(AllCornersFree(c.box, c.pivot, rig, 60.0f, c.aspect, d * 0.98f));
+    if (std::string(c.what) == "the same, 9:19.5") {
+      EXPECT_GT(d, previous * 1.1f) << "a narrower screen needs more room";
+    }
+    previous = d;
+  }
+  const Bounds small{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
+  EXPECT_FLOAT_EQ(GameManager::FramingDistance(small, {0, 0, 0}, rig, 60.0f, 9.0f / 16.0f), GameManager::kMinCameraDistance);
+}
+
+// The station frames its view through the camera manager: the first framing places the camera at
+// once, later ones glide there; both take the opening angles and lens, whatever the player has
+// turned or zoomed since.
+TEST_F(GameManagerTest, FramingPlacesTheCameraFromTheOpeningView) {
+  GameManager& gm = Create();
+  const Bounds box{{0, -2, 0}, {19, 3, 25}};
+  const glm::quat opening = EulerToQuat({GameManager::kStartOffs.x, GameManager::kStartOffs.y, 0.0f});
+  const float d = GameManager::FramingDistance(box, {0, -4, 0}, opening, 60.0f, 540.0f / 960.0f);
+  gm.FrameStation(box, {0, -4, 0});
+  EXPECT_NEAR(glm::distance(camera->GetNode().GetLocalPosition(), glm::vec3(0, 0, -d)), 0.0f, 1e-3f);
+
+  // Turned and zoomed in, then the station grows.
+  Drag({270, 400}, {100, 200});
+  Pinch(100, 400);
+  ASSERT_LT(camera->fieldOfView, 60.0f);
+  const Bounds grown{{0, -2, 0}, {21, 3, 27}};
+  const float further = GameManager::FramingDistance(grown, {0, -4, 0}, opening, 60.0f, 540.0f / 960.0f);
+  ASSERT_GT(further, d);
+  gm.FrameStation(grown, {0, -4, 0});
+  EXPECT_LT(-camera->GetNode().GetLocalPosition().z, further - 0.1f) << "on its way";
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_NEAR(glm::distance(camera->GetNode().GetLocalPosition(), glm::vec3(0, 0, -further)), 0.0f, 1e-3f);
 }
 
 struct Recorder : INoviceGuidanceObserver {

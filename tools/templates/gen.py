@@ -462,10 +462,16 @@ BOUNDS = {}
 LEVELS = {}  # kind -> the most levels any building of that kind has in the level data  # the order of the enumeration
 
 
+# World-space panels are drawn this many world units per canvas unit: large enough to take a
+# finger from the opening view, which shows the whole station with its drift lanes.
+WORLD_UI_SCALE = 0.04
+
+
 def fix_node(top):
-    # The repair request: a world-space panel holding one round button with a wrench.
+    # The repair request: a world-space panel holding one round button with a wrench, floating
+    # clear above the building.
     return N("Fix", pos=(0, top + 0.3, 0), active=False, children=[
-        N("Canvas", pos=(0, 0.9, 0), scale=0.016, comps=[
+        N("Canvas", pos=(0, 3.0, 0), scale=WORLD_UI_SCALE, comps=[
             {"type": "Canvas", "renderMode": "world"},
             {"type": "RectTransform", "sizeDelta": [140, 140]},
             {"type": "SceneUiRotate"},
@@ -528,7 +534,7 @@ def building(kind):
         tag = None
         if kind == "Converter":
             kids += converter_points()
-            kids.append(N("Canvas", pos=(3.1, 2.0, 0), active=False, scale=0.012, comps=[
+            kids.append(N("Canvas", pos=(3.1, 4.0, 0), active=False, scale=WORLD_UI_SCALE * 0.75, comps=[
                 {"type": "Canvas", "renderMode": "world"}, {"type": "RectTransform", "sizeDelta": [160, 160]},
                 {"type": "SceneUiRotate"}], children=[
                 N("Btn", comps=[{"type": "RectTransform", "sizeDelta": [130, 130]},
