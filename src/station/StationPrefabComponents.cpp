@@ -6,6 +6,7 @@
 
 #include "platform/prefab/PrefabLibrary.h"
 #include "station/BuildController.h"
+#include "station/BuildingTapArea.h"
 
 namespace dy {
 namespace {
@@ -31,10 +32,17 @@ void ReadBuildController(BuildController& controller, const PrefabFields& fields
   controller.direction = ReadDirection(fields);
 }
 
+void ReadBuildingTapArea(BuildingTapArea& area, const PrefabFields& fields) {
+  area.center = fields.Get("center", area.center);
+  area.size = fields.Get("size", area.size);
+  if (glm::any(glm::lessThan(area.size, glm::vec3(0.0f)))) fields.Fail("size", "expected sizes of 0 or more");
+}
+
 }  // namespace
 
 void RegisterStationPrefabComponents(PrefabLibrary& library) {
   library.RegisterComponent<BuildController>("BuildController", ReadBuildController);
+  library.RegisterComponent<BuildingTapArea>("BuildingTapArea", ReadBuildingTapArea);
 }
 
 }  // namespace dy

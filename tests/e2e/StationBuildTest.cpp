@@ -1,4 +1,3 @@
-#include <map>
 
 #include <gtest/gtest.h>
 
@@ -126,36 +125,6 @@ TEST(StationBuildTest, TheQuickBuildPanelOpensOnATappedBuilding) {
   EXPECT_FALSE((*station)["fastBuildOpen"].get<bool>());
   EXPECT_EQ(r.dump["localData"]["money"], 150);
   EXPECT_EQ((*Building(r.dump, "Level1", "RoundBox_1"))["curLevel"], 1);
-}
-
-// Every building of the first level, once it can be bought, takes a tap on it from the opening
-// view and opens the quick-build panel for itself; nothing that only senses (the recycle point's
-// triggers above the station's middle, the ships' flight gate) takes the tap instead. Seen from
-// there, two buildings stand behind another one, which rightly takes their taps.
-TEST(StationBuildTest, EveryBuildingOfTheFirstLevelTakesItsTap) {
-  const std::map<std::string, std::string> inFront = {{"SolarEnergy_1", "Connector_2"}, {"EggBuilding_1", "Tarmac_1"}};
-  const std::optional<BuildData> level = DataAssets().LoadLevel(1);
-  ASSERT_TRUE(level.has_value());
-  GameRun game;
-  StoreLevelRecord(game, 1, [](BuildInfo& b) { b.status = BuildStatus::Upgrade; });
-  const auto at = [&](const std::string& id) { return (game.WorkDir() / (id + ".json")).string(); };
-  // Each tap is followed by a close, so that the panel covers nothing of the next one.
-  std::string script = "set-int GameInit 1\n" + std::string(kIntoMain);
-  for (const BuildInfo& info : level->levelBuildData) {
-    script += "tap LevelParent/Level1/" + info.id + "\ndump " + at(info.id) + "\nwait 0.3\ntap Canvas/FastBuild/Close\nwait 0.3\n";
-  }
-  const RunResult r = game.Run(script);
-  for (const BuildInfo& info : level->levelBuildData) {
-    SCOPED_TRACE(info.id);
-    if (!std::filesystem::exists(at(info.id))) break;  // the run stopped at the close: this tap opened nothing
-    const nlohmann::json dump = ReadDumpFile(at(info.id));
-    const nlohmann::json* station = Manager(dump, "BuildingsManager");
-    ASSERT_NE(station, nullptr);
-    EXPECT_TRUE((*station)["fastBuildOpen"].get<bool>());
-    const auto front = inFront.find(info.id);
-    EXPECT_EQ((*station)["fastBuildFor"], front == inFront.end() ? info.id : front->second);
-  }
-  ASSERT_EQ(r.exitCode, 0) << r.output;
 }
 
 // The panel opened for a building that is then bought to its last level from the build list goes

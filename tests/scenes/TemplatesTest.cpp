@@ -17,6 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "station/BuildController.h"
+#include "station/BuildingTapArea.h"
 #include "station/BuildName.h"
 #include "scenes/TemplateLibraryFixture.h"
 
@@ -82,10 +83,11 @@ TEST_F(TemplateLibraryFixture, BuildingsHaveTheirRequestTipAndLevelModels) {
       EXPECT_GT(MeshCount(*level), previous);
       previous = MeshCount(*level);
     }
-    // Taps reach the building through a solid collider of its own.
-    const auto* tap = building->GetComponent<BoxCollider>();
+    // Taps reach the building through its tap area, which is what it draws.
+    const auto* tap = building->GetComponent<BuildingTapArea>();
     ASSERT_NE(tap, nullptr);
     EXPECT_FALSE(tap->isTrigger);
+    EXPECT_EQ(building->GetComponent<BoxCollider>(), nullptr);
   }
 }
 

@@ -554,13 +554,14 @@ def building(kind):
     BOUNDS[kind] = (lo, hi)
     centre = [(lo[i] + hi[i]) / 2 for i in range(3)]
     size = [hi[i] - lo[i] for i in range(3)]
-    # The tap target: the finished building's box.
+    # The tap target: what the building draws (its pad while unbuilt); the box around the finished
+    # building is its solid for the trigger step only.
     root = N(kind, children=[
         fix_node(top),
         N("Tip", pos=(0, top + 0.6, 0)),
         site(kind, lo, hi),
         *levels,
-    ], comps=[{"type": "BoxCollider", "center": r3(centre), "size": r3(size)}])
+    ], comps=[{"type": "BuildingTapArea", "center": r3(centre), "size": r3(size)}])
     parts = {}
     for s, stage in enumerate(design["stages"], start=1):
         parts["buildings/parts/%s%d" % (kind, s)] = N("Stage%d" % s, children=stage)

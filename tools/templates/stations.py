@@ -109,18 +109,30 @@ def layout(g, buildings, level):
     return placed
 
 
+# The layer taps on the 3-D scene pass through.
+IGNORE_TAP_LAYER = 2
+
+
+def on_layer(node, layer):
+    node["layer"] = layer
+    for child in node.get("children", []):
+        on_layer(child, layer)
+    return node
+
+
 def strut_template(g):
     # The station's frame toward the hub, one unit long along -x; each building stretches it to
     # reach the building before it. It stands before the building does: what the arm hangs on.
-    return g.N("Strut", children=[
+    # Taps pass through it: where the arms meet over the hub, the hub takes them.
+    return on_layer(g.N("Strut", children=[
         g.cyl("Beam", "scaffold", (-0.5, 0.9, 0), 0.16, 1.0, axis="x"),
         g.cyl("RailA", "scaffold", (-0.5, 0.55, 0.32), 0.05, 1.0, axis="x"),
         g.cyl("RailB", "scaffold", (-0.5, 0.55, -0.32), 0.05, 1.0, axis="x"),
-    ])
+    ]), IGNORE_TAP_LAYER)
 
 
 def strut(g, length):
-    return g.N("Strut", template="parts/Strut", scale=[round(length, 3), 1, 1])
+    return g.N("Strut", template="parts/Strut", scale=[round(length, 3), 1, 1], layer=IGNORE_TAP_LAYER)
 
 
 def station(g, level, buildings):

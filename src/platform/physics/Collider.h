@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/physics/Shapes.h"
@@ -23,6 +24,9 @@ class Collider : public Component {
 
   // The solid as the node's transform places it now.
   virtual Shape GetWorldShape() const = 0;
+  // Where a ray (with a unit direction) meets the collider, for ray casts and taps; by default the
+  // solid itself. A collider standing for a finer shape than its solid answers for that shape.
+  virtual std::optional<RayHit> Raycast(const Ray& ray) const { return IntersectRay(ray, GetWorldShape()); }
   // The body this collider moves with: on its node or the nearest ancestor.
   Rigidbody* GetAttachedRigidbody() const;
   bool IsRegistered() const { return id_ != 0; }

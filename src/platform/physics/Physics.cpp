@@ -112,7 +112,7 @@ std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, in
   std::optional<RaycastHit> best;
   for (Collider* c : colliders_) {
     if (c == nullptr || !InMask(c->GetNode().GetLayer(), layerMask)) continue;
-    const auto hit = IntersectRay(unit, c->GetWorldShape());
+    const auto hit = c->Raycast(unit);
     if (!hit || hit->distance > maxDistance) continue;
     if (best && hit->distance >= best->distance) continue;
     best = RaycastHit{c, &c->GetNode(), unit.GetPoint(hit->distance), hit->normal, hit->distance};

@@ -57,6 +57,38 @@ std::optional<RayHit> IntersectRay(const Ray& ray, const OrientedBox& box) {
   return RayHit{enter, normal};
 }
 
+std::optional<RayHit> IntersectRay(const Ray& ray, const glm::mat4& toWorld, glm::vec3 center, glm::vec3 halfExtents) {
+  const glm::mat3 linear(toWorld);
+  if (std::abs(glm::determinant(linear)) < 1e-12f) return std::nullopt;
+  const glm::mat4 toLocal = glm::inverse(toWorld);
+  // Carried into the box's own space the ray keeps its parameter, so distances stay the world's.
+  const glm::vec3 origin = glm::vec3(toLocal * glm::vec4(ray.origin, 1.0f)) - center;
+  const glm::vec3 direction = glm::vec3(toLocal * glm::vec4(ray.direction, 0.0f));
+  float enter = -std::numeric_limits<float>::infinity();
+  float exit = std::numeric_limits<float>::infinity();
+  glm::vec3 localNormal(0.0f);
+  for (int i = 0; i < 3; ++i) {
+    const float h = std::abs(halfExtents[i]);
+    if (std::abs(direction[i]) < kParallel) {
+      if (std::abs(origin[i]) > h) return std::nullopt;
+      continue;
+    }
+    const float toLow = (-h - origin[i]) / direction[i];
+    const float toHigh = (h - origin[i]) / direction[i];
+    const float slabEnter = std::min(toLow, toHigh);
+    if (slabEnter > enter) {
+      enter = slabEnter;
+      localNormal = glm::vec3(0.0f);
+      localNormal[i] = direction[i] > 0.0f ? -1.0f : 1.0f;
+    }
+    exit = std::min(exit, std::max(toLow, toHigh));
+    if (enter > exit) return std::nullopt;
+  }
+  if (exit < 0.0f || enter < 0.0f) return std::nullopt;
+  const glm::vec3 normal = glm::transpose(glm::inverse(linear)) * localNormal;
+  return RayHit{enter, glm::length(normal) > 0.0f ? glm::normalize(normal) : normal};
+}
+
 std::optional<RayHit> IntersectRay(const Ray& ray, const Sphere& sphere) {
   const glm::vec3 m = ray.origin - sphere.center;
   const float b = glm::dot(m, ray.direction);

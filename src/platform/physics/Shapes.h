@@ -44,6 +44,9 @@ struct RayHit {
 std::optional<RayHit> IntersectRay(const Ray& ray, const OrientedBox& box);
 std::optional<RayHit> IntersectRay(const Ray& ray, const Sphere& sphere);
 std::optional<RayHit> IntersectRay(const Ray& ray, const Shape& shape);
+// A box given in its own space (`center`, `halfExtents`) under an affine transform that may turn,
+// scale and shear it; exact whatever the transform. A transform that flattens it misses.
+std::optional<RayHit> IntersectRay(const Ray& ray, const glm::mat4& toWorld, glm::vec3 center, glm::vec3 halfExtents);
 
 // Touching counts as overlapping.
 bool Overlaps(const Sphere& a, const Sphere& b);

@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "PhysicsFixture.h"
 #include "platform/physics/Shapes.h"
 
@@ -238,6 +240,40 @@ Shape MakeSphere(glm::vec3 center, float radius) {
   s.kind = Shape::Kind::Sphere;
   s.sphere = {center, radius};
   return s;
+}
+
+// A box under any affine transform, as a drawn part's box sits under its node's transform: exact
+// where the transform turns or shears it (a box around it would take more), straight down onto
+// the point (x, z) from 10 units up.
+TEST(TransformedBoxRay, Table) {
+  const auto turned = [](float yawDegrees) { return glm::rotate(glm::mat4(1.0f), glm::radians(yawDegrees), glm::vec3(0, 1, 0)); };
+  const glm::mat4 stretched = glm::scale(glm::mat4(1.0f), glm::vec3(2, 1, 1));
+  const struct Case {
+    const char* what;
+    glm::mat4 toWorld;
+    glm::vec2 at;
+    bool hits;
+  } cases[] = {
+      {"unit box, centre", glm::mat4(1.0f), {0, 0}, true},
+      {"unit box, just beside", glm::mat4(1.0f), {1.05f, 0}, false},
+      {"moved and stretched, inside", glm::translate(glm::mat4(1.0f), glm::vec3(5, 0, 0)) * stretched, {6.9f, 0}, true},
+      {"moved and stretched, beyond", glm::translate(glm::mat4(1.0f), glm::vec3(5, 0, 0)) * stretched, {7.1f, 0}, false},
+      {"turned, along a diagonal", turned(45), {1.35f, 0}, true},
+      {"turned, in the corner its upright box would add", turned(45), {1.2f, 1.2f}, false},
+      // Stretched after turning: a rhombus 2.83 long across x and 1.41 across z.
+      {"sheared, on the long diagonal", stretched * turned(45), {2.7f, 0}, true},
+      {"sheared, off the rhombus", stretched * turned(45), {2.0f, 1.0f}, false},
+      {"flattened to nothing", glm::scale(glm::mat4(1.0f), glm::vec3(0.0f)), {0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    const Ray ray{{c.at.x, 10, c.at.y}, {0, -1, 0}};
+    const auto hit = IntersectRay(ray, c.toWorld, glm::vec3(0.0f), glm::vec3(1.0f));
+    EXPECT_EQ(hit.has_value(), c.hits) << c.what;
+    if (hit && c.hits) {
+      EXPECT_NEAR(hit->distance, 9.0f, kTol) << c.what;
+      EXPECT_NEAR(glm::distance(hit->normal, kUp), 0.0f, kTol) << c.what;
+    }
+  }
 }
 
 TEST(ShapeOverlap, Table) {
