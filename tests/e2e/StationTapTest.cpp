@@ -2,6 +2,7 @@
 // building it up, a tap where a building is drawn belongs to that building.
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,26 +16,53 @@
 namespace dy::e2e {
 namespace {
 
-// The states a player passes through: nothing built yet (only the pads show), some buildings bought
+// The states a player passes through: nothing built yet (only the pads show, every one open), the
+// first two bought once with the rest still locked as a fresh level has them, some buildings bought
 // part way or out, and everything up but the last level.
-enum class Stage { Unbuilt, SomeBought, AlmostBuilt };
+enum class Stage { Unbuilt, FirstTwoBought, SomeBought, AlmostBuilt };
 
 const char* StageName(Stage stage) {
   switch (stage) {
     case Stage::Unbuilt: return "unbuilt";
+    case Stage::FirstTwoBought: return "first two bought";
     case Stage::SomeBought: return "some bought";
     case Stage::AlmostBuilt: return "almost built";
   }
   return "?";
 }
 
-// The level of the `index`-th building at `stage`; bought out it is complete, otherwise open.
-void PutAtStage(BuildInfo& b, Stage stage, int index) {
-  int level = 0;
-  if (stage == Stage::SomeBought) level = index % 3 == 0 ? 0 : index % 3 == 1 ? (b.maxLevel + 1) / 2 : b.maxLevel;
-  if (stage == Stage::AlmostBuilt) level = std::max(1, b.maxLevel - 1);
-  b.curLevel = std::min(level, b.maxLevel);
-  b.status = b.curLevel >= b.maxLevel ? BuildStatus::Done : BuildStatus::Upgrade;
+// The levels of the buildings at `stage`, in the data's order.
+std::vector<int> LevelsAt(const BuildData& data, Stage stage) {
+  std::vector<int> levels;
+  for (const BuildInfo& b : data.levelBuildData) {
+    const int index = static_cast<int>(levels.size());
+    int level = 0;
+    if (stage == Stage::FirstTwoBought) level = index < 2 ? 1 : 0;
+    if (stage == Stage::SomeBought) level = index % 3 == 0 ? 0 : index % 3 == 1 ? (b.maxLevel + 1) / 2 : b.maxLevel;
+    if (stage == Stage::AlmostBuilt) level = std::max(1, b.maxLevel - 1);
+    levels.push_back(std::min(level, b.maxLevel));
+  }
+  return levels;
+}
+
+// Each building put at its level at `stage`: complete when bought out; otherwise open, except when
+// the first two are bought, where a building whose next level waits for another one not yet built
+// far enough is locked, as play leaves it.
+void PutAtStage(BuildData& data, Stage stage) {
+  const std::vector<int> levels = LevelsAt(data, stage);
+  std::map<std::string, int> levelOf;
+  for (std::size_t i = 0; i < levels.size(); ++i) levelOf[data.levelBuildData[i].id] = levels[i];
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    BuildInfo& b = data.levelBuildData[i];
+    b.curLevel = levels[i];
+    b.status = b.curLevel >= b.maxLevel ? BuildStatus::Done : BuildStatus::Upgrade;
+    if (stage != Stage::FirstTwoBought || b.status == BuildStatus::Done) continue;
+    const auto at = static_cast<std::size_t>(b.curLevel);
+    if (at >= b.unlockCondition.size()) continue;
+    const BuildUnlockCondition& waitsFor = b.unlockCondition[at];
+    const auto other = levelOf.find(waitsFor.id);
+    if (other != levelOf.end() && other->second < waitsFor.unlockLevel) b.status = BuildStatus::Lock;
+  }
 }
 
 // The tip markers bob up and down by this much about their rest; seen at one moment, a marker may
@@ -91,9 +119,9 @@ std::optional<glm::vec2> WhereSeen(const std::string& id, const std::vector<Draw
 class EveryBuildingTakesItsTap : public ::testing::TestWithParam<int> {};
 
 // On every level and at every stage, a tap where a building is drawn is that building's: it opens
-// the quick-build panel for it when it can be bought, and nothing when it is complete; never a
-// neighbour's panel (an unbuilt neighbour is only its pad), and nothing that only senses (the
-// recycle point's triggers, the ships' flight gate) takes it instead.
+// the quick-build panel for it when it can be bought, and nothing when it is locked or complete;
+// never a neighbour's panel (an unbuilt neighbour is only its pad), and nothing that only senses
+// (the recycle point's triggers, the ships' flight gate) takes it instead.
 TEST_P(EveryBuildingTakesItsTap, AtEveryStage) {
   const int levelNumber = GetParam();
   const std::string level = "Level" + std::to_string(levelNumber);
@@ -101,11 +129,13 @@ TEST_P(EveryBuildingTakesItsTap, AtEveryStage) {
   ASSERT_TRUE(data.has_value());
   const std::string start = "set-int GameInit 1\nset-int Money 100000000\nset-int LevelName " +
                             std::to_string(levelNumber) + "\n" + kIntoMain;
-  for (const Stage stage : {Stage::Unbuilt, Stage::SomeBought, Stage::AlmostBuilt}) {
+  for (const Stage stage : {Stage::Unbuilt, Stage::FirstTwoBought, Stage::SomeBought, Stage::AlmostBuilt}) {
     SCOPED_TRACE(StageName(stage));
     GameRun game;
-    int index = 0;
-    StoreLevelRecord(game, levelNumber, [&](BuildInfo& b) { PutAtStage(b, stage, index++); });
+    BuildData atStage = *data;
+    PutAtStage(atStage, stage);
+    std::size_t next = 0;
+    StoreLevelRecord(game, levelNumber, [&](BuildInfo& b) { b = atStage.levelBuildData[next++]; });
 
     // Where each building is seen from the opening view, and whether it can be bought.
     // Coarse frames: the opening and the taps need no finer steps, and the runs stay short.
