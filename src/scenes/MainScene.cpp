@@ -34,10 +34,12 @@
 #include "station/IconData.h"
 #include "station/StationPrefabComponents.h"
 #include "ui/Adaptive.h"
+#include "ui/AnimationSpeed.h"
 #include "ui/GameManager.h"
 #include "ui/MenuManager.h"
 #include "ui/MenuManagerWiring.h"
 #include "ui/MenuPrefabComponents.h"
+#include "ui/ParticleSystemStatus.h"
 #include "ui/SceneUiRotate.h"
 #include "util/Utils.h"
 
@@ -340,10 +342,15 @@ void RegisterMainSceneComponents(PrefabLibrary& library) {
   RegisterNavPrefabComponents(library);
   RegisterFleetPrefabComponents(library);
   RegisterDriftPrefabComponents(library);
-  // Both find what they work on themselves (their node's scaler, the main camera).
+  // These find what they work on themselves (their node's scaler, the main camera, its animation,
+  // its particle system); only the playback speed is authored.
   library.RegisterComponent<Adaptive>("Adaptive", [](Adaptive&, const PrefabFields&) {});
   library.RegisterComponent<SceneUiRotate>("SceneUiRotate", [](SceneUiRotate&, const PrefabFields&) {});
   library.RegisterComponent<SaveWarning>("SaveWarning", [](SaveWarning&, const PrefabFields&) {});
+  library.RegisterComponent<AnimationSpeed>("AnimationSpeed", [](AnimationSpeed& c, const PrefabFields& f) {
+    c.speed = f.Get("speed", c.speed);
+  });
+  library.RegisterComponent<ParticleSystemStatus>("ParticleSystemStatus", [](ParticleSystemStatus&, const PrefabFields&) {});
 }
 
 }  // namespace dy

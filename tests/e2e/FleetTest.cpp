@@ -103,6 +103,18 @@ TEST_F(FleetTest, TwoLevelsBoughtInQuickSuccessionBothStandInPlace) {
       EXPECT_NEAR((*model)["position"][axis].get<double>(), (*building)["position"][axis].get<double>(), 1e-3);
     }
   }
+  // The build effect of the first pick-up went off once its particles were done, and the pool
+  // handed the same one out for the second.
+  int effects = 0;
+  for (const auto& scene : built["scenes"]) {
+    for (const auto& node : scene["nodes"]) {
+      const std::string path = node["path"];
+      if (path.rfind("BuildEffect", 0) != 0 || path.find('/') != std::string::npos) continue;
+      ++effects;
+      EXPECT_FALSE(node["activeSelf"].get<bool>()) << path;
+    }
+  }
+  EXPECT_EQ(effects, 1);
   const nlohmann::json* fresh = Manager(r.dump, "BuildingsManager");
   ASSERT_NE(fresh, nullptr);
   // Across the ground the same to a twentieth of a unit (a stranded model pulled it 20 units);

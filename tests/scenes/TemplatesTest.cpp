@@ -1,3 +1,4 @@
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -19,7 +20,13 @@
 #include "station/BuildController.h"
 #include "station/BuildingTapArea.h"
 #include "station/BuildName.h"
+#include "platform/app/App.h"
+#include "platform/render/Animation.h"
+#include "platform/store/StoreTestDir.h"
+#include "scenes/MainScene.h"
 #include "scenes/TemplateLibraryFixture.h"
+#include "ui/AnimationSpeed.h"
+#include "ui/ParticleSystemStatus.h"
 
 namespace dy {
 namespace {
@@ -107,6 +114,64 @@ TEST_F(TemplateLibraryFixture, LevelsThatBringOutAShipHaveAParkingPlace) {
     }
   }
   EXPECT_GT(checked, 0) << "no level brings out a ship";
+}
+
+// Runs frames of `seconds` each until `node` goes off or `limit` frames pass; whether it went off.
+bool RunUntilOff(App& app, const Node& node, int limit, float seconds = 0.125f) {
+  for (int i = 0; i < limit; ++i) {
+    app.Tick(seconds);
+    if (!node.IsActiveSelf()) return true;
+  }
+  return false;
+}
+
+// The small scene behaviours can be named in a template read with the game's behaviours: a node
+// takes AnimationSpeed with its speed and ParticleSystemStatus, and each does its work once placed.
+TEST(SceneBehaviourTemplates, AnimationSpeedAndParticleSystemStatusAreReadFromTemplates) {
+  const dy::testing::StoreTestDir dir;
+  std::ofstream(dir / "Spinner.json") << R"({"name": "Spinner", "components": [
+      {"type": "Animation", "clips": [{"name": "Spin", "preset": "spin", "axis": [0, 1, 0], "degreesPerSecond": 90}]},
+      {"type": "AnimationSpeed", "speed": 2.5}]})";
+  std::ofstream(dir / "Puff.json") << R"({"name": "Puff", "components": [
+      {"type": "ParticleSystem", "loop": false, "duration": 0.5, "rate": 16, "lifetime": 0.25, "playOnAwake": true},
+      {"type": "ParticleSystemStatus"}]})";
+  PrefabLibrary library;
+  RegisterMainSceneComponents(library);
+  EXPECT_EQ(library.Load(dir.Path()), 2);
+  for (const PrefabProblem& p : library.GetProblems()) ADD_FAILURE() << p.Line();
+  ASSERT_NE(library.Get("Spinner"), nullptr);
+  ASSERT_NE(library.Get("Puff"), nullptr);
+  const auto* speed = library.Get("Spinner")->GetComponent<AnimationSpeed>();
+  ASSERT_NE(speed, nullptr);
+  EXPECT_FLOAT_EQ(speed->speed, 2.5f);
+  ASSERT_NE(library.Get("Puff")->GetComponent<ParticleSystemStatus>(), nullptr);
+
+  App app;
+  Node* spinner = library.Instantiate(app.scenes.GetActiveScene(), "Spinner");
+  Node* puff = library.Instantiate(app.scenes.GetActiveScene(), "Puff");
+  ASSERT_NE(spinner, nullptr);
+  ASSERT_NE(puff, nullptr);
+  app.Tick(0.125f);
+  for (const AnimationState& state : spinner->GetComponent<Animation>()->GetStates()) EXPECT_FLOAT_EQ(state.speed, 2.5f);
+  EXPECT_TRUE(RunUntilOff(app, *puff, 40)) << "the effect goes off once its last particle has died";
+}
+
+// The build effect a construction leaves at the pick-up point goes back to its pool by itself once
+// its particles are done: a status on it reports the end and switches it off.
+TEST_F(TemplateLibraryFixture, TheBuildEffectSwitchesItselfOffWhenItsParticlesAreDone) {
+  const Node* effect = library->Get("effects/BuildEffect");
+  ASSERT_NE(effect, nullptr);
+  ASSERT_NE(effect->GetComponent<ParticleSystemStatus>(), nullptr);
+  App app;
+  Node& placed = app.scenes.GetActiveScene().Instantiate(*effect);
+  app.Tick(0.125f);
+  auto* particles = placed.GetComponent<ParticleSystem>();
+  ASSERT_NE(particles, nullptr);
+  EXPECT_EQ(particles->main.stopAction, ParticleStopAction::Callback);
+  for (int i = 0; i < 8; ++i) app.Tick(0.125f);
+  EXPECT_TRUE(placed.IsActiveSelf()) << "it swirls until the building stops it";
+  particles->Stop();
+  EXPECT_TRUE(RunUntilOff(app, placed, 40));
 }
 
 TEST_F(TemplateLibraryFixture, EveryConverterLevelTakesWreckageAndHandsOutBlocks) {
@@ -230,13 +295,14 @@ TEST_F(TemplateLibraryFixture, EffectsAndTheRecyclePoint) {
   ASSERT_NE(tip, nullptr);
   EXPECT_GT(MeshCount(*tip), 0);
 
-  // The build effect runs until the building stops it, then switches itself off for the pool.
+  // The build effect runs until the building stops it; its status then switches it off for the
+  // pool (the whole road is TheBuildEffectSwitchesItselfOffWhenItsParticlesAreDone).
   const Node* effect = library->Get("effects/BuildEffect");
   ASSERT_NE(effect, nullptr);
   const auto* ps = effect->GetComponent<ParticleSystem>();
   ASSERT_NE(ps, nullptr);
-  EXPECT_EQ(ps->main.stopAction, ParticleStopAction::Disable);
   EXPECT_TRUE(ps->main.playOnAwake);
+  EXPECT_NE(effect->GetComponent<ParticleSystemStatus>(), nullptr);
 
   const Node* recycle = library->Get("recycle/RecyclePoint");
   ASSERT_NE(recycle, nullptr);

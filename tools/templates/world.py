@@ -80,12 +80,13 @@ def templates(g):
             tor("Halo", "glow_yellow", (0, 0.0, 0), 0.45, 0.5),
         ]),
     ])
-    # Where a ship picks up a new level: swirls until the building stops it, then switches itself off
-    # once the last particle has gone, which hands it back to the pool.
+    # Where a ship picks up a new level: swirls until the building stops it, then its status switches
+    # it off once the last particle has gone, which hands it back to the pool.
     out["effects/BuildEffect"] = N("BuildEffect", comps=[
         particles(loop=True, duration=2, rate=40, lifetime=1.0, speed=1.6, size=0.35, shape="sphere", radius=1.2,
                   color=[0.45, 0.9, 1.0, 0.9], colorOverLifetime=[[0, 1, 1, 1, 0], [0.2, 1, 1, 1, 1], [1, 1, 1, 1, 0]],
-                  sizeOverLifetime=[[0, 0.4], [0.5, 1], [1, 0.2]], maxParticles=120, playOnAwake=True, stopAction="disable"),
+                  sizeOverLifetime=[[0, 0.4], [0.5, 1], [1, 0.2]], maxParticles=120, playOnAwake=True),
+        {"type": "ParticleSystemStatus"},
     ], children=[
         N("Ring", comps=[{"type": "Animation", "playAutomatically": True, "clips": [
             {"name": "Spin", "preset": "spin", "axis": [0, 1, 0], "degreesPerSecond": 90}]}], children=[
