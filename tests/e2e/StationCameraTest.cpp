@@ -102,7 +102,8 @@ TEST(StationCameraTest, TheOpeningViewFramesTheStationAndItsDriftLanes) {
     for (int level = 1; level <= 5; ++level) {
       SCOPED_TRACE(std::string(window) + " level " + std::to_string(level));
       GameRun game;
-      const RunResult r = game.Run("set-int LevelName " + std::to_string(level) + "\n" + kIntoMain, {"--window", window});
+      const RunResult r =
+          game.Run("set-int LevelName " + std::to_string(level) + "\n" + kIntoMain, {"--window", window});
       ASSERT_EQ(r.exitCode, 0) << r.output;
       const std::optional<SceneView> view = SceneView::Of(r.dump);
       ASSERT_TRUE(view.has_value());
@@ -123,8 +124,8 @@ TEST(StationCameraTest, TheOpeningViewFramesTheStationAndItsDriftLanes) {
             const glm::vec3 corner(c.x + sx * (l.x + kDriftLanes), y, c.z + sz * (l.z + kDriftLanes));
             const std::optional<glm::vec2> at = view->Project(corner);
             ASSERT_TRUE(at.has_value());
-            EXPECT_TRUE(free.band.Contains(*at)) << "(" << corner.x << ", " << corner.y << ", " << corner.z << ") shows at ("
-                                                 << at->x << ", " << at->y << ")";
+            EXPECT_TRUE(free.band.Contains(*at)) << "(" << corner.x << ", " << corner.y << ", " << corner.z
+                                                 << ") shows at (" << at->x << ", " << at->y << ")";
           }
         }
       }

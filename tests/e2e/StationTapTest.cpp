@@ -23,10 +23,14 @@ enum class Stage { Unbuilt, FirstTwoBought, SomeBought, AlmostBuilt };
 
 const char* StageName(Stage stage) {
   switch (stage) {
-    case Stage::Unbuilt: return "unbuilt";
-    case Stage::FirstTwoBought: return "first two bought";
-    case Stage::SomeBought: return "some bought";
-    case Stage::AlmostBuilt: return "almost built";
+    case Stage::Unbuilt:
+      return "unbuilt";
+    case Stage::FirstTwoBought:
+      return "first two bought";
+    case Stage::SomeBought:
+      return "some bought";
+    case Stage::AlmostBuilt:
+      return "almost built";
   }
   return "?";
 }
@@ -160,7 +164,8 @@ TEST_P(EveryBuildingTakesItsTap, AtEveryStage) {
       const nlohmann::json* building = Building(look.dump, level, info.id);
       ASSERT_NE(building, nullptr) << info.id;
       const int status = (*building)["status"];
-      const bool opens = status == static_cast<int>(BuildStatus::Upgrade) || status == static_cast<int>(BuildStatus::Poor);
+      const bool opens =
+          status == static_cast<int>(BuildStatus::Upgrade) || status == static_cast<int>(BuildStatus::Poor);
       taps.push_back({info.id, *pixel, opens, (game.WorkDir() / (info.id + ".json")).string()});
     }
 
@@ -191,7 +196,9 @@ TEST_P(EveryBuildingTakesItsTap, AtEveryStage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryBuildingTakesItsTap, ::testing::Values(1, 2, 3, 4, 5),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Level" + std::to_string(info.param);
+                         });
 
 }  // namespace
 }  // namespace dy::e2e

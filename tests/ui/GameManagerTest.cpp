@@ -372,7 +372,8 @@ TEST(GameManagerFraming, TheCameraStandsJustFarEnoughBackForTheWholeBox) {
     previous = d;
   }
   const Bounds small{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
-  EXPECT_FLOAT_EQ(GameManager::FramingDistance(small, {0, 0, 0}, rig, 60.0f, 9.0f / 16.0f), GameManager::kMinCameraDistance);
+  EXPECT_FLOAT_EQ(GameManager::FramingDistance(small, {0, 0, 0}, rig, 60.0f, 9.0f / 16.0f),
+                  GameManager::kMinCameraDistance);
 }
 
 // The station frames its view through the camera manager: the first framing places the camera at
