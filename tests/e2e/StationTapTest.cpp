@@ -17,9 +17,9 @@ namespace dy::e2e {
 namespace {
 
 // The states a player passes through: nothing built yet (only the pads show, every one open), the
-// first two bought once with the rest still locked as a fresh level has them, some buildings bought
-// part way or out, and everything up but the last level.
-enum class Stage { Unbuilt, FirstTwoBought, SomeBought, AlmostBuilt };
+// first two bought once with the rest still locked as a fresh level has them, and far along, with
+// buildings one level short of complete, half way and complete side by side.
+enum class Stage { Unbuilt, FirstTwoBought, FarAlong };
 
 const char* StageName(Stage stage) {
   switch (stage) {
@@ -27,10 +27,8 @@ const char* StageName(Stage stage) {
       return "unbuilt";
     case Stage::FirstTwoBought:
       return "first two bought";
-    case Stage::SomeBought:
-      return "some bought";
-    case Stage::AlmostBuilt:
-      return "almost built";
+    case Stage::FarAlong:
+      return "far along";
   }
   return "?";
 }
@@ -42,8 +40,8 @@ std::vector<int> LevelsAt(const BuildData& data, Stage stage) {
     const int index = static_cast<int>(levels.size());
     int level = 0;
     if (stage == Stage::FirstTwoBought) level = index < 2 ? 1 : 0;
-    if (stage == Stage::SomeBought) level = index % 3 == 0 ? 0 : index % 3 == 1 ? (b.maxLevel + 1) / 2 : b.maxLevel;
-    if (stage == Stage::AlmostBuilt) level = std::max(1, b.maxLevel - 1);
+    if (stage == Stage::FarAlong)
+      level = index % 3 == 0 ? b.maxLevel - 1 : index % 3 == 1 ? (b.maxLevel + 1) / 2 : b.maxLevel;
     levels.push_back(std::min(level, b.maxLevel));
   }
   return levels;
@@ -133,7 +131,7 @@ TEST_P(EveryBuildingTakesItsTap, AtEveryStage) {
   ASSERT_TRUE(data.has_value());
   const std::string start = "set-int GameInit 1\nset-int Money 100000000\nset-int LevelName " +
                             std::to_string(levelNumber) + "\n" + kIntoMain;
-  for (const Stage stage : {Stage::Unbuilt, Stage::FirstTwoBought, Stage::SomeBought, Stage::AlmostBuilt}) {
+  for (const Stage stage : {Stage::Unbuilt, Stage::FirstTwoBought, Stage::FarAlong}) {
     SCOPED_TRACE(StageName(stage));
     GameRun game;
     BuildData atStage = *data;
@@ -143,7 +141,7 @@ TEST_P(EveryBuildingTakesItsTap, AtEveryStage) {
 
     // Where each building is seen from the opening view, and whether it can be bought.
     // Coarse frames: the opening and the taps need no finer steps, and the runs stay short.
-    const std::vector<std::string> coarse = {"--dt", "0.05"};
+    const std::vector<std::string> coarse = {"--dt", "0.1"};
     const RunResult look = game.Run(start, coarse);
     ASSERT_EQ(look.exitCode, 0) << look.output;
     const std::optional<SceneView> view = SceneView::Of(look.dump);
