@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
+#include "core/GamePorts.h"
 #include "core/LocalData.h"
 #include "core/SaveWarning.h"
-#include "platform/app/App.h"
 #include "drift/DriftPrefabComponents.h"
 #include "fleet/FleetPrefabComponents.h"
+#include "platform/app/App.h"
 #include "platform/log/Log.h"
 #include "platform/nav/NavPrefab.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "platform/render/Camera.h"
@@ -28,7 +29,6 @@
 #include "scenes/MainSceneDrift.h"
 #include "scenes/MainSceneFleet.h"
 #include "scenes/MainScenePorts.h"
-#include "core/GamePorts.h"
 #include "station/BuildingsManager.h"
 #include "station/DataAssets.h"
 #include "station/IconData.h"
@@ -347,10 +347,10 @@ void RegisterMainSceneComponents(PrefabLibrary& library) {
   library.RegisterComponent<Adaptive>("Adaptive", [](Adaptive&, const PrefabFields&) {});
   library.RegisterComponent<SceneUiRotate>("SceneUiRotate", [](SceneUiRotate&, const PrefabFields&) {});
   library.RegisterComponent<SaveWarning>("SaveWarning", [](SaveWarning&, const PrefabFields&) {});
-  library.RegisterComponent<AnimationSpeed>("AnimationSpeed", [](AnimationSpeed& c, const PrefabFields& f) {
-    c.speed = f.Get("speed", c.speed);
-  });
-  library.RegisterComponent<ParticleSystemStatus>("ParticleSystemStatus", [](ParticleSystemStatus&, const PrefabFields&) {});
+  library.RegisterComponent<AnimationSpeed>(
+      "AnimationSpeed", [](AnimationSpeed& c, const PrefabFields& f) { c.speed = f.Get("speed", c.speed); });
+  library.RegisterComponent<ParticleSystemStatus>("ParticleSystemStatus",
+                                                  [](ParticleSystemStatus&, const PrefabFields&) {});
 }
 
 }  // namespace dy

@@ -56,8 +56,10 @@ class CameraRig : public CameraPort {
     const DriftManager* field = DriftManager::Instance();
     const float ground = field != nullptr ? field->GetNode().GetPosition().y : 0.0f;
     const float lanes = DriftManager::kMaxSideDistance;
-    const glm::vec3 lo(center.x - halfSize.x - lanes, std::min(center.y - halfSize.y, ground), center.z - halfSize.z - lanes);
-    const glm::vec3 hi(center.x + halfSize.x + lanes, std::max(center.y + halfSize.y, ground), center.z + halfSize.z + lanes);
+    const glm::vec3 lo(center.x - halfSize.x - lanes, std::min(center.y - halfSize.y, ground),
+                       center.z - halfSize.z - lanes);
+    const glm::vec3 hi(center.x + halfSize.x + lanes, std::max(center.y + halfSize.y, ground),
+                       center.z + halfSize.z + lanes);
     game->FrameStation(Bounds::FromMinMax(lo, hi), center);
   }
 };

@@ -257,8 +257,8 @@ void BuildController::Upgrading(const Node& ship) {
     model = c->model.Get();
     serial = c->serial;
   }
-  isFollowSpaceship = std::any_of(constructions_.begin(), constructions_.end(),
-                                  [](const Construction& k) { return k.following; });
+  isFollowSpaceship =
+      std::any_of(constructions_.begin(), constructions_.end(), [](const Construction& k) { return k.following; });
   Tweens* tweens = GetApp() != nullptr ? GetApp()->tweens.get() : nullptr;
   // Settled, the model is part of the station again before the station measures itself anew.
   // For a converter, the model that settles is the level that takes over the work.

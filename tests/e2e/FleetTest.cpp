@@ -74,7 +74,8 @@ TEST_F(FleetTest, APurchaseIsDeliveredByTheShip) {
 // its way to fetch the first: the ship brings both, each model stands in its building, and the
 // station's centre is the one a fresh start measures for the same station.
 TEST_F(FleetTest, TwoLevelsBoughtInQuickSuccessionBothStandInPlace) {
-  const std::string buy = std::string("tap ") + kRoundBox + "\nwait 0.3\ntap Canvas/FastBuild/Item/BuildBtn\nwait 0.3\n";
+  const std::string buy =
+      std::string("tap ") + kRoundBox + "\nwait 0.3\ntap Canvas/FastBuild/Item/BuildBtn\nwait 0.3\n";
   const RunResult r = game.Run("set-int GameInit 1\nset-int Money 2000\n" + std::string(kIntoMain) + buy + buy +
                                    Dump("ordered.json") + "wait 100\n" + Dump("built.json") + "restart\n" + kIntoMain,
                                {"--dt", "0.05"});

@@ -207,4 +207,55 @@ struct FreeScreen {
   }
 };
 
+// The tip markers bob up and down by this much about their rest; seen at one moment, a marker may
+// lie anywhere twice as far up or down a moment later.
+inline constexpr float kMarkerBob = 0.25f;
+
+// The parts with every tip marker's part grown to the upright box it sweeps while it bobs.
+inline std::vector<DrawnPart> WithMarkersSwept(std::vector<DrawnPart> parts) {
+  for (DrawnPart& part : parts) {
+    if (!part.underTip) continue;
+    glm::vec3 half(0.0f);
+    for (int row = 0; row < 3; ++row) {
+      for (int col = 0; col < 3; ++col) half[row] += std::abs(part.axes[col][row]) * part.extents[col];
+    }
+    part.axes = glm::mat3(1.0f);
+    part.extents = half + glm::vec3(0.0f, 2.0f * kMarkerBob, 0.0f);
+  }
+  return parts;
+}
+
+// A pixel where the player sees `id`, wherever the markers are in their bob, and nothing of the
+// UI: its drawn centre when that shows it, else the middle of one of its parts, largest on screen
+// first (the marker aside).
+inline std::optional<glm::vec2> WhereSeen(const std::string& id, const std::vector<DrawnPart>& parts,
+                                          const SceneView& view, const FreeScreen& free) {
+  const std::vector<DrawnPart> swept = WithMarkersSwept(parts);
+  std::vector<const DrawnPart*> own;
+  glm::vec3 lo(1e30f), hi(-1e30f);
+  for (const DrawnPart& part : parts) {
+    if (part.building != id) continue;
+    own.push_back(&part);
+    for (int k = 0; k < 8; ++k) {
+      const glm::vec3 corner(k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f);
+      const glm::vec3 p = part.center + part.axes * (corner * part.extents);
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+  }
+  if (own.empty()) return std::nullopt;
+  std::sort(own.begin(), own.end(),
+            [&view](const DrawnPart* a, const DrawnPart* b) { return a->ScreenArea(view) > b->ScreenArea(view); });
+  std::vector<glm::vec3> candidates = {(lo + hi) * 0.5f};
+  for (const DrawnPart* part : own) {
+    if (!part->underTip) candidates.push_back(part->center);
+  }
+  for (const glm::vec3& c : candidates) {
+    const std::optional<glm::vec2> pixel = view.Project(c);
+    if (!pixel || !free.Contains(*pixel)) continue;
+    if (BuildingSeenAt(parts, view, *pixel) == id && BuildingSeenAt(swept, view, *pixel) == id) return pixel;
+  }
+  return std::nullopt;
+}
+
 }  // namespace dy::e2e

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/LevelRecord.h"
+#include "e2e/SceneView.h"
 #include "e2e/StationDump.h"
 
 namespace dy::e2e {
@@ -142,9 +143,9 @@ TEST(StationBuildTest, ThePanelClosesWhenItsBuildingIsBoughtOutFromTheList) {
     }
   });
   const std::string opened = (game.WorkDir() / "opened.json").string();
-  const RunResult r = game.Run("set-int GameInit 1\nset-int Money 800\n" + std::string(kIntoMain) +
-                               "tap LevelParent/Level1/Connector_1\nwait 0.3\ndump " + opened + "\n" + kOpenBuildPage +
-                               BuyRow(0));
+  const RunResult r =
+      game.Run("set-int GameInit 1\nset-int Money 800\n" + std::string(kIntoMain) +
+               "tap LevelParent/Level1/Connector_1\nwait 0.3\ndump " + opened + "\n" + kOpenBuildPage + BuyRow(0));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const nlohmann::json openedDump = ReadDumpFile(opened);
   const nlohmann::json* before = Manager(openedDump, "BuildingsManager");
@@ -155,6 +156,38 @@ TEST(StationBuildTest, ThePanelClosesWhenItsBuildingIsBoughtOutFromTheList) {
   ASSERT_NE(station, nullptr);
   EXPECT_EQ((*Building(r.dump, "Level1", "Connector_1"))["curLevel"], 2);
   EXPECT_FALSE((*station)["fastBuildOpen"].get<bool>());
+}
+
+// As a player meets it through the program: on the first level with RoundBox_1 and Connector_1
+// bought, a tap where SolarEnergy_1 is drawn opens its panel, and a tap where the locked
+// Connector_2 is drawn opens nothing (neither tap lands in a neighbour's empty box). Every level
+// and stage is tapped, building by building, in StationTapTest.
+TEST(StationBuildTest, AfterTheFirstTwoPurchasesBuildingsTakeTheTapsWhereTheyAreDrawn) {
+  GameRun game;
+  StoreLevelRecord(game, 1, [](BuildInfo& b) {
+    if (b.id == "RoundBox_1" || b.id == "Connector_1") b.curLevel = 1;
+    if (b.id == "Connector_1" || b.id == "SolarEnergy_1") b.status = BuildStatus::Upgrade;
+  });
+  const std::string start = "set-int GameInit 1\nset-int Money 100000\n" + std::string(kIntoMain);
+  const RunResult look = game.Run(start);
+  ASSERT_EQ(look.exitCode, 0) << look.output;
+  const std::optional<SceneView> view = SceneView::Of(look.dump);
+  ASSERT_TRUE(view.has_value());
+  const std::vector<DrawnPart> parts = DrawnBuildingParts(look.dump, "Level1");
+  const FreeScreen free = FreeScreen::Of(look.dump);
+  const std::optional<glm::vec2> solar = WhereSeen("SolarEnergy_1", parts, *view, free);
+  const std::optional<glm::vec2> locked = WhereSeen("Connector_2", parts, *view, free);
+  ASSERT_TRUE(solar.has_value());
+  ASSERT_TRUE(locked.has_value());
+  const auto tapAt = [](glm::vec2 p) { return "tap-at " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n"; };
+  const std::string opened = (game.WorkDir() / "solar.json").string();
+  const RunResult r = game.Run(start + tapAt(*solar) + "dump " + opened + "\nwait 0.3\ntap Canvas/FastBuild/Close\n" +
+                               tapAt(*locked) + "wait 0.3\n");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const nlohmann::json solarDump = ReadDumpFile(opened);
+  EXPECT_TRUE((*Manager(solarDump, "BuildingsManager"))["fastBuildOpen"].get<bool>());
+  EXPECT_EQ((*Manager(solarDump, "BuildingsManager"))["fastBuildFor"], "SolarEnergy_1");
+  EXPECT_FALSE((*Manager(r.dump, "BuildingsManager"))["fastBuildOpen"].get<bool>());
 }
 
 // During the tutorial (the first start) a tapped building does not open the panel.

@@ -3,15 +3,28 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "e2e/LevelRecord.h"
+#include "app/Options.h"
+#include "app/Session.h"
+#include "core/SaveTable.h"
 #include "e2e/SceneView.h"
-#include "e2e/StationDump.h"
+#include "platform/app/App.h"
+#include "platform/assets/AssetLocator.h"
+#include "platform/calendar/DateTime.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/store/RecordStore.h"
+#include "platform/store/StoreTestDir.h"
+#include "station/BaseUtils.h"
+#include "station/BuildingsManager.h"
+#include "station/DataAssets.h"
 
 namespace dy::e2e {
 namespace {
@@ -67,58 +80,55 @@ void PutAtStage(BuildData& data, Stage stage) {
   }
 }
 
-// The tip markers bob up and down by this much about their rest; seen at one moment, a marker may
-// lie anywhere twice as far up or down a moment later.
-constexpr float kMarkerBob = 0.25f;
+// The game as the headless program runs it, in this process: one session for every level and
+// stage, each opened by a restart over the records and preferences written for it, touched through
+// the same input the program's scripts inject. Fifteen stages of a dozen taps would otherwise be
+// thirty game starts and two hundred written and read state dumps.
+class EveryBuildingTakesItsTap : public ::testing::TestWithParam<int> {
+ protected:
+  static constexpr float kFrame = 0.1f;
 
-// The parts with every tip marker's part grown to the upright box it sweeps while it bobs.
-std::vector<DrawnPart> WithMarkersSwept(std::vector<DrawnPart> parts) {
-  for (DrawnPart& part : parts) {
-    if (!part.underTip) continue;
-    glm::vec3 half(0.0f);
-    for (int row = 0; row < 3; ++row) {
-      for (int col = 0; col < 3; ++col) half[row] += std::abs(part.axes[col][row]) * part.extents[col];
-    }
-    part.axes = glm::mat3(1.0f);
-    part.extents = half + glm::vec3(0.0f, 2.0f * kMarkerBob, 0.0f);
+  void SetUp() override {
+    AssetLocator::SetRoot(DY_ASSETS_DIR);
+    Options options;
+    options.headless = true;
+    options.dt = kFrame;
+    session = std::make_unique<Session>(options, dir.Path(), *DateTime::ParseIso8601("2026-12-22T10:00:00Z"), nullptr);
+    session->Start();
   }
-  return parts;
-}
+  void TearDown() override { session.reset(); }
 
-// A pixel where the player sees `id`, wherever the markers are in their bob, and nothing of the
-// UI: its drawn centre when that shows it, else the middle of one of its parts, largest on screen
-// first (the marker aside).
-std::optional<glm::vec2> WhereSeen(const std::string& id, const std::vector<DrawnPart>& parts, const SceneView& view,
-                                   const FreeScreen& free) {
-  const std::vector<DrawnPart> swept = WithMarkersSwept(parts);
-  std::vector<const DrawnPart*> own;
-  glm::vec3 lo(1e30f), hi(-1e30f);
-  for (const DrawnPart& part : parts) {
-    if (part.building != id) continue;
-    own.push_back(&part);
-    for (int k = 0; k < 8; ++k) {
-      const glm::vec3 corner(k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f);
-      const glm::vec3 p = part.center + part.axes * (corner * part.extents);
-      lo = glm::min(lo, p);
-      hi = glm::max(hi, p);
-    }
+  App& Game() { return session->GetApp(); }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) session->Tick(kFrame);
   }
-  if (own.empty()) return std::nullopt;
-  std::sort(own.begin(), own.end(),
-            [&view](const DrawnPart* a, const DrawnPart* b) { return a->ScreenArea(view) > b->ScreenArea(view); });
-  std::vector<glm::vec3> candidates = {(lo + hi) * 0.5f};
-  for (const DrawnPart* part : own) {
-    if (!part->underTip) candidates.push_back(part->center);
+  // Level `level` at `stage` from the boot scene on, as a player with the tutorial behind them and
+  // money for everything finds it.
+  void Open(int level, const BuildData& atStage) {
+    Game().prefs->SetInt("GameInit", 1);
+    Game().prefs->SetInt("Money", 100000000);
+    Game().prefs->SetInt("LevelName", level);
+    SaveRecord(*Game().records, DataAssets::LevelName(level), atStage);
+    session->Restart();
+    Frames(25);
   }
-  for (const glm::vec3& c : candidates) {
-    const std::optional<glm::vec2> pixel = view.Project(c);
-    if (!pixel || !free.Contains(*pixel)) continue;
-    if (BuildingSeenAt(parts, view, *pixel) == id && BuildingSeenAt(swept, view, *pixel) == id) return pixel;
+  void TapAt(glm::vec2 pixel) {
+    Game().input->InjectPress(pixel);
+    Frames(1);
+    Game().input->InjectRelease(pixel);
+    Frames(1);
   }
-  return std::nullopt;
-}
+  // The building the quick-build panel is open for; empty when it is closed.
+  static std::string PanelFor() {
+    const BuildingsManager* station = BuildingsManager::Instance();
+    const Node* panel = station != nullptr ? station->FastBuild() : nullptr;
+    if (panel == nullptr || !panel->IsActiveSelf()) return {};
+    return station->fastBuildInfo != nullptr ? station->fastBuildInfo->id : "?";
+  }
 
-class EveryBuildingTakesItsTap : public ::testing::TestWithParam<int> {};
+  dy::testing::StoreTestDir dir;
+  std::unique_ptr<Session> session;
+};
 
 // On every level and at every stage, a tap where a building is drawn is that building's: it opens
 // the quick-build panel for it when it can be bought, and nothing when it is locked or complete;
@@ -129,67 +139,38 @@ TEST_P(EveryBuildingTakesItsTap, AtEveryStage) {
   const std::string level = "Level" + std::to_string(levelNumber);
   const std::optional<BuildData> data = DataAssets().LoadLevel(levelNumber);
   ASSERT_TRUE(data.has_value());
-  const std::string start = "set-int GameInit 1\nset-int Money 100000000\nset-int LevelName " +
-                            std::to_string(levelNumber) + "\n" + kIntoMain;
   for (const Stage stage : {Stage::Unbuilt, Stage::FirstTwoBought, Stage::FarAlong}) {
     SCOPED_TRACE(StageName(stage));
-    GameRun game;
     BuildData atStage = *data;
     PutAtStage(atStage, stage);
-    std::size_t next = 0;
-    StoreLevelRecord(game, levelNumber, [&](BuildInfo& b) { b = atStage.levelBuildData[next++]; });
+    Open(levelNumber, atStage);
+    ASSERT_EQ(Game().scenes.GetActiveScene().GetName(), "Main");
 
-    // Where each building is seen from the opening view, and whether it can be bought.
-    // Coarse frames: the opening and the taps need no finer steps, and the runs stay short.
-    const std::vector<std::string> coarse = {"--dt", "0.1"};
-    const RunResult look = game.Run(start, coarse);
-    ASSERT_EQ(look.exitCode, 0) << look.output;
-    const std::optional<SceneView> view = SceneView::Of(look.dump);
+    // Where each building is seen from the opening view.
+    const nlohmann::json look = session->Dump();
+    const std::optional<SceneView> view = SceneView::Of(look);
     ASSERT_TRUE(view.has_value());
-    const std::vector<DrawnPart> parts = DrawnBuildingParts(look.dump, level);
-    const FreeScreen free = FreeScreen::Of(look.dump);
-    struct Tap {
-      std::string id;
-      glm::vec2 pixel;
-      bool opens;
-      std::string file;
-    };
-    std::vector<Tap> taps;
-    for (const BuildInfo& info : data->levelBuildData) {
+    const std::vector<DrawnPart> parts = DrawnBuildingParts(look, level);
+    const FreeScreen free = FreeScreen::Of(look);
+    for (const BuildInfo& info : atStage.levelBuildData) {
+      SCOPED_TRACE(info.id);
       const std::optional<glm::vec2> pixel = WhereSeen(info.id, parts, *view, free);
-      EXPECT_TRUE(pixel.has_value()) << info.id << " is nowhere to be seen";
+      EXPECT_TRUE(pixel.has_value()) << "nowhere to be seen";
       if (!pixel) continue;
-      const nlohmann::json* building = Building(look.dump, level, info.id);
-      ASSERT_NE(building, nullptr) << info.id;
-      const int status = (*building)["status"];
-      const bool opens =
-          status == static_cast<int>(BuildStatus::Upgrade) || status == static_cast<int>(BuildStatus::Poor);
-      taps.push_back({info.id, *pixel, opens, (game.WorkDir() / (info.id + ".json")).string()});
+      const BuildInfo* record = BaseUtils::GetBuildDataInfo(&BuildingsManager::Instance()->BuildData(), info.id);
+      ASSERT_NE(record, nullptr);
+      const bool opens = record->status == BuildStatus::Upgrade || record->status == BuildStatus::Poor;
+      TapAt(*pixel);
+      EXPECT_EQ(PanelFor(), opens ? info.id : "") << "tapped at " << pixel->x << ", " << pixel->y;
+      if (PanelFor().empty()) continue;
+      // Closed as a player closes it, once the tap that opened it can no longer close it.
+      Frames(3);
+      const std::optional<glm::vec2> close =
+          session->ScreenPositionOf(*Game().scenes.GetActiveScene().Find("Canvas/FastBuild/Close"));
+      ASSERT_TRUE(close.has_value());
+      TapAt(*close);
+      ASSERT_EQ(PanelFor(), "");
     }
-
-    // Each tap in turn, the panel closed again after each one that opened it.
-    std::string script = start;
-    for (const Tap& t : taps) {
-      script += "tap-at " + std::to_string(t.pixel.x) + " " + std::to_string(t.pixel.y) + "\ndump " + t.file + "\n";
-      if (t.opens) script += "wait 0.25\ntap Canvas/FastBuild/Close\n";
-    }
-    const RunResult r = game.Run(script, coarse);
-    for (const Tap& t : taps) {
-      SCOPED_TRACE(t.id);
-      if (!std::filesystem::exists(t.file)) break;  // the run stopped at a close: that tap opened nothing
-      const nlohmann::json dump = ReadDumpFile(t.file);
-      // Seen at the moment of the tap as it was foreseen.
-      const std::optional<SceneView> now = SceneView::Of(dump);
-      ASSERT_TRUE(now.has_value());
-      EXPECT_EQ(BuildingSeenAt(DrawnBuildingParts(dump, level), *now, t.pixel), t.id);
-      const nlohmann::json* station = Manager(dump, "BuildingsManager");
-      ASSERT_NE(station, nullptr);
-      EXPECT_EQ((*station)["fastBuildOpen"].get<bool>(), t.opens);
-      if (t.opens) {
-        EXPECT_EQ((*station)["fastBuildFor"], t.id);
-      }
-    }
-    EXPECT_EQ(r.exitCode, 0) << r.output;
   }
 }
 

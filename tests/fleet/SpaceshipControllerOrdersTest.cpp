@@ -165,9 +165,12 @@ INSTANTIATE_TEST_SUITE_P(Meetings, TwoQuickPurchases,
                                            Meeting::TwoShipsAtOnce),
                          [](const ::testing::TestParamInfo<Meeting>& info) {
                            switch (info.param) {
-                             case Meeting::SecondWhileTheFirstWaits: return "SecondWhileTheFirstWaits";
-                             case Meeting::BothBeforeTheShipStarts: return "BothBeforeTheShipStarts";
-                             case Meeting::TwoShipsAtOnce: return "TwoShipsAtOnce";
+                             case Meeting::SecondWhileTheFirstWaits:
+                               return "SecondWhileTheFirstWaits";
+                             case Meeting::BothBeforeTheShipStarts:
+                               return "BothBeforeTheShipStarts";
+                             case Meeting::TwoShipsAtOnce:
+                               return "TwoShipsAtOnce";
                            }
                            return "Unknown";
                          });

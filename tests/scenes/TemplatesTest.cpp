@@ -6,25 +6,25 @@
 
 #include <gtest/gtest.h>
 
-#include "station/SpaceshipType.h"
+#include "platform/app/App.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/Animation.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Skybox.h"
+#include "platform/store/StoreTestDir.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
-#include "station/BuildController.h"
-#include "station/BuildingTapArea.h"
-#include "station/BuildName.h"
-#include "platform/app/App.h"
-#include "platform/render/Animation.h"
-#include "platform/store/StoreTestDir.h"
 #include "scenes/MainScene.h"
 #include "scenes/TemplateLibraryFixture.h"
+#include "station/BuildController.h"
+#include "station/BuildName.h"
+#include "station/BuildingTapArea.h"
+#include "station/SpaceshipType.h"
 #include "ui/AnimationSpeed.h"
 #include "ui/ParticleSystemStatus.h"
 
@@ -152,7 +152,8 @@ TEST(SceneBehaviourTemplates, AnimationSpeedAndParticleSystemStatusAreReadFromTe
   ASSERT_NE(spinner, nullptr);
   ASSERT_NE(puff, nullptr);
   app.Tick(0.125f);
-  for (const AnimationState& state : spinner->GetComponent<Animation>()->GetStates()) EXPECT_FLOAT_EQ(state.speed, 2.5f);
+  for (const AnimationState& state : spinner->GetComponent<Animation>()->GetStates())
+    EXPECT_FLOAT_EQ(state.speed, 2.5f);
   EXPECT_TRUE(RunUntilOff(app, *puff, 40)) << "the effect goes off once its last particle has died";
 }
 

@@ -246,7 +246,9 @@ Shape MakeSphere(glm::vec3 center, float radius) {
 // where the transform turns or shears it (a box around it would take more), straight down onto
 // the point (x, z) from 10 units up.
 TEST(TransformedBoxRay, Table) {
-  const auto turned = [](float yawDegrees) { return glm::rotate(glm::mat4(1.0f), glm::radians(yawDegrees), glm::vec3(0, 1, 0)); };
+  const auto turned = [](float yawDegrees) {
+    return glm::rotate(glm::mat4(1.0f), glm::radians(yawDegrees), glm::vec3(0, 1, 0));
+  };
   const glm::mat4 stretched = glm::scale(glm::mat4(1.0f), glm::vec3(2, 1, 1));
   const struct Case {
     const char* what;
@@ -257,7 +259,10 @@ TEST(TransformedBoxRay, Table) {
       {"unit box, centre", glm::mat4(1.0f), {0, 0}, true},
       {"unit box, just beside", glm::mat4(1.0f), {1.05f, 0}, false},
       {"moved and stretched, inside", glm::translate(glm::mat4(1.0f), glm::vec3(5, 0, 0)) * stretched, {6.9f, 0}, true},
-      {"moved and stretched, beyond", glm::translate(glm::mat4(1.0f), glm::vec3(5, 0, 0)) * stretched, {7.1f, 0}, false},
+      {"moved and stretched, beyond",
+       glm::translate(glm::mat4(1.0f), glm::vec3(5, 0, 0)) * stretched,
+       {7.1f, 0},
+       false},
       {"turned, along a diagonal", turned(45), {1.35f, 0}, true},
       {"turned, in the corner its upright box would add", turned(45), {1.2f, 1.2f}, false},
       // Stretched after turning: a rhombus 2.83 long across x and 1.41 across z.
