@@ -278,6 +278,7 @@ nlohmann::json DumpApp(App& app, const std::function<std::optional<glm::vec2>(co
   out["screen"] = {app.screenSize.x, app.screenSize.y};
   out["language"] = app.i18n ? app.i18n->GetLanguage() : "";
   out["localData"] = LocalData::DumpState();
+  out["settings"] = DumpSettings(app);
   if (app.prefs) {
     out["prefs"] = PrefsJson(*app.prefs);
     out["prefsSetAside"] = SetAsideJson(app.prefs->SetAsideEntries());

@@ -109,7 +109,8 @@ class Audio {
   const std::deque<PlayRecord>& GetHistory() const { return history_; }
   // How often the clip was started since the facility was made.
   int CountPlays(std::string_view clip) const;
-  // The back end, the channels, what is sounding and the last sounds, for the state dump.
+  // The back end, the channels, what is sounding, the last sounds and how often each clip
+  // started, for the state dump.
   void Dump(nlohmann::json& out) const;
 
   // Loopback only: mixes the next `frames` stereo frames (2 samples each) of what is playing.
