@@ -1,5 +1,8 @@
 #include "ui/LanguageManager.h"
 
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "core/Config.h"
@@ -48,17 +51,27 @@ void LanguageManager::Awake() {
   GetLanguage();
 }
 
+// The two fields go together (a language counts only as a choice), so a record with any fault
+// is no choice at all: it is kept aside and the device decides, and nothing is written back.
 void LanguageManager::ReadRecord() {
   App* app = GetApp();
   PreferenceStore* prefs = app != nullptr ? app->prefs.get() : nullptr;
-  if (prefs == nullptr) return;
-  languageInfo = LoadPrefRecord(*prefs, Data::LanguageData, languageInfo);
-  // A number that names no language is as unreadable as broken JSON: kept aside, defaults used.
-  if (!IsLanguageItem(static_cast<int>(languageInfo.language))) {
-    prefs->SetAside(Data::LanguageData,
-                    "language " + std::to_string(static_cast<int>(languageInfo.language)) + " is none of the game's");
-    languageInfo = LanguageInfo{};
+  if (prefs == nullptr || !prefs->HasKey(Data::LanguageData)) return;
+  const std::string text = prefs->GetString(Data::LanguageData, RecordText(languageInfo));
+  const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) {
+    prefs->SetAside(Data::LanguageData, "the JSON text is cut off or malformed");
+    return;
   }
+  std::vector<std::string> problems;
+  const LanguageInfo read = ReadOver(parsed, LanguageInfo{}, problems);
+  const int language = static_cast<int>(read.language);
+  if (problems.empty() && !IsLanguageItem(language)) problems.push_back("language " + std::to_string(language) + " is none of the game's");
+  if (!problems.empty()) {
+    prefs->SetAside(Data::LanguageData, DescribeProblems(problems));
+    return;
+  }
+  languageInfo = read;
 }
 
 void LanguageManager::GetLanguage() {
