@@ -11,7 +11,6 @@
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/assets/AssetLocator.h"
 #include "platform/audio/Audio.h"
-#include "platform/audio/ClipSynth.h"
 #include "platform/calendar/Calendar.h"
 #include "platform/calendar/ManualClock.h"
 #include "platform/device/Device.h"
@@ -38,6 +37,8 @@
 #include "scenes/MainScene.h"
 #include "scenes/ModelIcons.h"
 #include "station/DataAssets.h"
+#include "ui/GameSounds.h"
+#include "ui/GameSprites.h"
 
 namespace dy {
 namespace {
@@ -133,6 +134,7 @@ void Session::AttachFacilities(App& app) {
   app.input = std::make_shared<Input>();
   app.physics = std::make_shared<Physics>();
   app.ui = std::make_shared<UiSystem>();
+  GameSprites::AddTo(app.ui->GetSprites());
   app.i18n = std::make_shared<Localization>();
 
   app.calendar = std::make_shared<Calendar>();
@@ -149,7 +151,7 @@ void Session::AttachFacilities(App& app) {
     app.graphics = Graphics::Create();
   }
   // Synthesising the clips takes a noticeable moment: once per session, not once per restart.
-  if (clips_.empty()) clips_ = ClipSynth::GameClips();
+  if (clips_.empty()) clips_ = GameSounds::MakeClips();
   app.audio = options_.headless ? Audio::CreateRecording(clips_) : Audio::Open(clips_);
 
   // The templates are read once per session: their sprites and clips are the same in every app.

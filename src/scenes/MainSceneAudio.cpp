@@ -37,6 +37,10 @@ class AudioManagerPort : public SoundPort {
     SoundPort* audio = AudioManager::Instance();
     return audio != nullptr ? audio->GetSoundAudio() : SoundPort::GetSoundAudio();
   }
+  ClipPtr GetShipClip(ShipSound sound) override {
+    SoundPort* audio = AudioManager::Instance();
+    return audio != nullptr ? audio->GetShipClip(sound) : SoundPort::GetShipClip(sound);
+  }
 
  private:
   static void Call(void (SoundPort::*sound)()) {

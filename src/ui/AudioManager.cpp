@@ -35,6 +35,20 @@ bool AudioManager::GetBackAudio() {
   return settings == nullptr || settings->settingsData.music;
 }
 
+ClipPtr AudioManager::GetShipClip(ShipSound sound) {
+  switch (sound) {
+    case ShipSound::BuildMove:
+      return buildMoveClip;
+    case ShipSound::BuildDone:
+      return buildDoneClip;
+    case ShipSound::BuildFix:
+      return buildFixClip;
+    case ShipSound::Inhale:
+      return inhaleClip;
+  }
+  return nullptr;
+}
+
 void AudioManager::GetBackground() {
   AudioSource* music = background.Get();
   if (music == nullptr) return;

@@ -55,6 +55,8 @@ class AudioManager : public Behaviour<AudioManager, Singleton<AudioManager>>, pu
   // The switches; both true where there is no settings manager (outside the main scene).
   bool GetSoundAudio() override;
   bool GetBackAudio();
+  // The ship clips above, for the ships to play on their own sources.
+  ClipPtr GetShipClip(ShipSound sound) override;
 
   bool IsMusicPlaying() const;
   // The sources on the money node, the added ones included.

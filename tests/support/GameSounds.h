@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -7,7 +8,11 @@
 
 namespace dy::testing {
 
-// The game's own sounds, made at `sampleRate`.
-inline std::vector<ClipPtr> GameSoundClips(int sampleRate = 44100) { return ClipSynth::GameClips(sampleRate); }
+// The game's own sounds (assets/audio/sounds.json) made at `sampleRate`, as the game makes them;
+// a low rate keeps them quick to make. Tests of any area may use them.
+inline std::vector<ClipPtr> GameSoundClips(int sampleRate = 44100) {
+  const ClipSynth::Recipes read = ClipSynth::LoadRecipes(std::filesystem::path(DY_ASSETS_DIR) / "audio" / "sounds.json");
+  return ClipSynth::MakeAll(read.recipes, sampleRate);
+}
 
 }  // namespace dy::testing

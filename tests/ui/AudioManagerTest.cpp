@@ -68,6 +68,25 @@ INSTANTIATE_TEST_SUITE_P(Switches, AudioGates,
                                            GateCase{"BothOff", false, false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The ships play the clips the audio manager holds for them, through their scene's port.
+TEST_F(AudioManagerTest, TheShipsFindTheirClipsThroughTheScenesPort) {
+  Load("Main");
+  SoundPort& port = *app.scenes.GetActiveScene().GetPorts().Find<SoundPort>();
+  const std::pair<ShipSound, const char*> clips[] = {{ShipSound::BuildMove, "buildMove"},
+                                                     {ShipSound::BuildDone, "buildDone"},
+                                                     {ShipSound::BuildFix, "buildFix"},
+                                                     {ShipSound::Inhale, "inhale"}};
+  for (const auto& [sound, name] : clips) {
+    const ClipPtr clip = port.GetShipClip(sound);
+    ASSERT_TRUE(clip) << name;
+    EXPECT_EQ(clip->name, name);
+    EXPECT_FALSE(clip->samples.empty()) << name;
+  }
+  // Where nothing is bound there is no clip, and a ship stays quiet.
+  SoundPort unbound;
+  EXPECT_EQ(unbound.GetShipClip(ShipSound::BuildMove), nullptr);
+}
+
 TEST_F(AudioManagerTest, OutsideTheMainSceneEveryGateIsOpen) {
   StoreSwitches(false, false);
   Load("Main");

@@ -29,8 +29,8 @@
 #include "scenes/MainSceneAudio.h"
 #include "support/GameTemplates.h"
 #include "support/GameSounds.h"
-#include "platform/ui/SpriteArt.h"
 #include "ui/AudioManager.h"
+#include "ui/GameSprites.h"
 #include "ui/LanguageManager.h"
 #include "ui/MenuManager.h"
 #include "ui/MenuManagerWiring.h"
@@ -54,7 +54,7 @@ class SoundFixture : public ::testing::Test {
   static Assets& Shared() {
     static Assets* shared = [] {
       auto* made = new Assets();  // kept to the end of the program, past the last test
-      AddGameSprites(made->sprites);
+      GameSprites::AddTo(made->sprites);
       made->clips = GameSoundClips(8000);
       SpriteRegistry* sprites = &made->sprites;
       std::vector<ClipPtr> clips = made->clips;

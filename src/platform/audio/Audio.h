@@ -52,7 +52,7 @@ struct VoiceRequest {
 // It sounds through OpenAL on a device; without one (and always in the headless host) a
 // recording back end plays nothing and keeps a clock, so that voices still start, finish and
 // stop as they would, and the history shows what would have been heard.
-// The app makes one at start-up with ClipSynth::GameClips() (Open on the desktop, CreateRecording
+// The app makes one at start-up with the game's clips (Open on the desktop, CreateRecording
 // in the headless host) and calls Update once a frame, after rendering.
 class Audio {
  public:

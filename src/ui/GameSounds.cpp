@@ -1,0 +1,17 @@
+#include "ui/GameSounds.h"
+
+#include "platform/log/Log.h"
+
+namespace dy {
+
+std::filesystem::path GameSounds::RecipeFile() { return std::filesystem::path(DY_ASSETS_DIR) / "audio" / "sounds.json"; }
+
+std::vector<ClipRecipe> GameSounds::Recipes() {
+  ClipSynth::Recipes read = ClipSynth::LoadRecipes(RecipeFile());
+  for (const std::string& problem : read.problems) Log::Line("sound left out: " + problem);
+  return std::move(read.recipes);
+}
+
+std::vector<ClipPtr> GameSounds::MakeClips(int sampleRate) { return ClipSynth::MakeAll(Recipes(), sampleRate); }
+
+}  // namespace dy
