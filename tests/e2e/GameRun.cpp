@@ -32,14 +32,22 @@ GameRun::~GameRun() {
 }
 
 RunResult GameRun::Run(const std::string& script, const std::vector<std::string>& extraArgs) {
+  return Launch(true, script, extraArgs);
+}
+
+RunResult GameRun::RunWindowed(const std::string& script, const std::vector<std::string>& extraArgs) {
+  return Launch(false, script, extraArgs);
+}
+
+RunResult GameRun::Launch(bool headless, const std::string& script, const std::vector<std::string>& extraArgs) {
   ++runs_;
   const auto scriptPath = workDir_ / ("script" + std::to_string(runs_) + ".txt");
   const auto dumpPath = workDir_ / ("dump" + std::to_string(runs_) + ".json");
   const auto outputPath = workDir_ / ("output" + std::to_string(runs_) + ".txt");
   std::ofstream(scriptPath) << script;
   std::string command = workingDir_.empty() ? std::string() : "cd " + Quote(workingDir_.string()) + " && ";
-  command += Quote(program_.string()) + " --headless --data-dir " + Quote(dataDir_.string()) +
-                        " --script " + Quote(scriptPath.string()) + " --dump " + Quote(dumpPath.string());
+  command += Quote(program_.string()) + (headless ? " --headless" : "") + " --data-dir " + Quote(dataDir_.string()) +
+             " --script " + Quote(scriptPath.string()) + " --dump " + Quote(dumpPath.string());
   for (const auto& arg : extraArgs) command += " " + Quote(arg);
   command += " >" + Quote(outputPath.string()) + " 2>&1";
   RunResult result;

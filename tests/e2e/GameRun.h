@@ -8,7 +8,7 @@
 
 namespace dy::e2e {
 
-// A headless run of the game program in a temporary data directory of its own.
+// A run of the game program (headless, or in a window) in a temporary data directory of its own.
 struct RunResult {
   int exitCode = -1;
   std::string output;  // stdout and stderr together
@@ -29,8 +29,12 @@ class GameRun {
   // Later runs start this program (another copy of the game, an installed one) instead of the
   // build's, in `workingDir` when one is given.
   void UseProgram(std::filesystem::path program, std::filesystem::path workingDir = {});
+  // The same in a window (a display is needed): every frame of the script drawn and shown.
+  RunResult RunWindowed(const std::string& script, const std::vector<std::string>& extraArgs = {});
 
  private:
+  RunResult Launch(bool headless, const std::string& script, const std::vector<std::string>& extraArgs);
+
   std::filesystem::path workDir_;
   std::filesystem::path dataDir_;
   std::filesystem::path program_;
