@@ -136,6 +136,20 @@ TEST_F(AudioManagerTest, TheMusicPlaysOnThroughASceneLoadAndTheReloadedCopyGives
   EXPECT_EQ(Plays("check"), clicks + 1);
 }
 
+// A manager kept across loads (the ad facade) stops and restarts the music through its own port.
+TEST_F(AudioManagerTest, ManagersKeptAcrossLoadsReachTheSoundToo) {
+  Load("Main");
+  Node& kept = app.scenes.GetActiveScene().CreateNode("AdsManager");
+  app.scenes.MarkSurvive(kept);
+  Load("Other");
+  ASSERT_EQ(kept.GetScene(), &app.scenes.GetPersistentScene());
+  ASSERT_TRUE(Music().IsPlaying());
+  PortOf<SoundPort>(kept).StopBackground();
+  EXPECT_FALSE(Music().IsPlaying());
+  PortOf<SoundPort>(kept).GetBackground();
+  EXPECT_TRUE(Music().IsPlaying());
+}
+
 // Overlapping coins each get a voice: the first free source of the money node, else one more.
 TEST_F(AudioManagerTest, OverlappingMoneySoundsAddOneSourceEachAndNeverRemoveOne) {
   Load("Main");
