@@ -7,7 +7,6 @@
 #include "platform/log/Log.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/ui/Selectable.h"
 #include "ui/AudioManager.h"
 #include "ui/LanguageManager.h"
@@ -103,11 +102,6 @@ void BuildSound(Scene& scene) {
   BuildLanguage(scene);
   PlaceAudioManager(scene);
   scene.GetPorts().Adopt<SoundPort>(std::make_unique<AudioManagerPort>());
-  // The managers that outlive the scene (the ad facade stops and restarts the music) reach the
-  // sound the same way.
-  if (SceneManager* scenes = scene.GetManager()) {
-    scenes->GetPersistentScene().GetPorts().Adopt<SoundPort>(std::make_unique<AudioManagerPort>());
-  }
   BuildSettings(scene);
 }
 

@@ -1,10 +1,11 @@
 #include "ui/GameSounds.h"
 
+#include "platform/assets/AssetLocator.h"
 #include "platform/log/Log.h"
 
 namespace dy {
 
-std::filesystem::path GameSounds::RecipeFile() { return std::filesystem::path(DY_ASSETS_DIR) / "audio" / "sounds.json"; }
+std::filesystem::path GameSounds::RecipeFile() { return AssetLocator::Root() / "audio" / "sounds.json"; }
 
 std::vector<ClipRecipe> GameSounds::Recipes() {
   ClipSynth::Recipes read = ClipSynth::LoadRecipes(RecipeFile());

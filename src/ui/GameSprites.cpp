@@ -15,7 +15,8 @@ using glm::vec2;
 using glm::vec4;
 using S = VectorPainter::Shape;
 
-void Add(SpriteRegistry& r, const std::string& name, const VectorPainter& p, vec4 border = vec4(0.0f), float ppu = 2.0f) {
+void Add(SpriteRegistry& r, const std::string& name, const VectorPainter& p, vec4 border = vec4(0.0f),
+         float ppu = 2.0f) {
   Sprite s;
   s.name = name;
   s.bitmap = std::make_shared<Bitmap>(p.ToBitmap());
@@ -40,7 +41,11 @@ void Button(SpriteRegistry& r, const std::string& name, unsigned top, unsigned b
   p.Fill(face, VerticalGradient(18, Rgb(bottom), 96, Rgb(top)));
   // The gloss on the upper half.
   p.Fill([=](vec2 q) { return shape::RoundRect(q, {48, 78}, {36, 12}, 12); }, vec4(1, 1, 1, 0.22f), 3.0f);
-  p.Fill([=](vec2 q) { return std::abs(shape::RoundRect(q, {48, 57}, {44, 39}, radius - 2)) - 1.0f; }, vec4(1, 1, 1, 0.25f));
+  p.Fill(
+      [=](vec2 q) {
+        return std::abs(shape::RoundRect(q, {48, 57}, {44, 39}, radius - 2)) - 1.0f;
+      },
+      vec4(1, 1, 1, 0.25f));
   Add(r, name, p, {40, 44, 40, 44});
 }
 
@@ -66,7 +71,11 @@ void Panels(SpriteRegistry& r) {
     const S panel = [](vec2 q) { return shape::RoundRect(q, {72, 74}, {64, 64}, 40); };
     Shadow(p, panel, {0, -6}, 10.0f, 0.45f);
     p.Fill(panel, Rgb(0x9FB3D9));
-    p.Fill([](vec2 q) { return shape::RoundRect(q, {72, 76}, {60, 60}, 36); }, VerticalGradient(16, Rgb(0xE4ECF8), 136, Rgb(0xFFFFFF)));
+    p.Fill(
+        [](vec2 q) {
+          return shape::RoundRect(q, {72, 76}, {60, 60}, 36);
+        },
+        VerticalGradient(16, Rgb(0xE4ECF8), 136, Rgb(0xFFFFFF)));
     Add(r, "Panel", p, {56, 56, 56, 56});
   }
   {
@@ -75,7 +84,11 @@ void Panels(SpriteRegistry& r) {
     const S row = [](vec2 q) { return shape::RoundRect(q, {56, 58}, {50, 50}, 30); };
     Shadow(p, row, {0, -4}, 6.0f, 0.3f);
     p.Fill(row, Rgb(0xB7C6DE));
-    p.Fill([](vec2 q) { return shape::RoundRect(q, {56, 61}, {50, 47}, 28); }, VerticalGradient(14, Rgb(0xEAF1FB), 108, Rgb(0xFFFFFF)));
+    p.Fill(
+        [](vec2 q) {
+          return shape::RoundRect(q, {56, 61}, {50, 47}, 28);
+        },
+        VerticalGradient(14, Rgb(0xEAF1FB), 108, Rgb(0xFFFFFF)));
     Add(r, "RowBg", p, {40, 44, 40, 40});
   }
   {
@@ -94,11 +107,12 @@ void Panels(SpriteRegistry& r) {
   {
     const int n = 128;
     VectorPainter p(n, n);
-    p.Fill([](vec2) { return -10.0f; }, [](vec2 q) {
-      const float d = glm::length(q - vec2(64, 64)) / 64.0f;
-      const float a = std::pow(std::clamp(1.0f - d, 0.0f, 1.0f), 2.2f);
-      return vec4(1, 1, 1, a);
-    });
+    p.Fill([](vec2) { return -10.0f; },
+           [](vec2 q) {
+             const float d = glm::length(q - vec2(64, 64)) / 64.0f;
+             const float a = std::pow(std::clamp(1.0f - d, 0.0f, 1.0f), 2.2f);
+             return vec4(1, 1, 1, a);
+           });
     Add(r, "Glow", p);
   }
 }
@@ -107,10 +121,13 @@ void Coin(SpriteRegistry& r) {
   const int n = 128;
   VectorPainter p(n, n);
   const vec2 c(64, 65);
-  Shadow(p, [=](vec2 q) { return shape::Circle(q, c, 58); }, {0, -3}, 4.0f, 0.35f);
+  Shadow(
+      p, [=](vec2 q) { return shape::Circle(q, c, 58); }, {0, -3}, 4.0f, 0.35f);
   p.Fill([=](vec2 q) { return shape::Circle(q, c, 58); }, Rgb(0xB86E0A));
-  p.Fill([=](vec2 q) { return shape::Circle(q, c + vec2(0, 3), 55); }, VerticalGradient(10, Rgb(0xF39C12), 120, Rgb(0xFFD54A)));
-  p.Fill([=](vec2 q) { return shape::Circle(q, c + vec2(0, 3), 43); }, VerticalGradient(22, Rgb(0xFFC21F), 110, Rgb(0xE08A00)));
+  p.Fill([=](vec2 q) { return shape::Circle(q, c + vec2(0, 3), 55); },
+         VerticalGradient(10, Rgb(0xF39C12), 120, Rgb(0xFFD54A)));
+  p.Fill([=](vec2 q) { return shape::Circle(q, c + vec2(0, 3), 43); },
+         VerticalGradient(22, Rgb(0xFFC21F), 110, Rgb(0xE08A00)));
   p.Fill([=](vec2 q) { return std::abs(shape::Circle(q, c + vec2(0, 3), 43)) - 1.5f; }, Rgb(0xFFF3B0, 0.9f));
   // A star pressed into the face.
   std::vector<vec2> star;
@@ -130,7 +147,8 @@ void Diamond(SpriteRegistry& r) {
   const int n = 128;
   VectorPainter p(n, n);
   const std::vector<vec2> outline = {{10, 78}, {36, 108}, {92, 108}, {118, 78}, {64, 14}};
-  Shadow(p, [&](vec2 q) { return shape::Polygon(q, outline); }, {0, -3}, 4.0f, 0.35f);
+  Shadow(
+      p, [&](vec2 q) { return shape::Polygon(q, outline); }, {0, -3}, 4.0f, 0.35f);
   p.Fill([&](vec2 q) { return shape::Polygon(q, outline) - 3.0f; }, Rgb(0x1A4F9C));
   p.Fill([&](vec2 q) { return shape::Polygon(q, outline); }, Rgb(0x38B6FF));
   // Facets.
@@ -141,8 +159,11 @@ void Diamond(SpriteRegistry& r) {
   p.Fill([](vec2 q) { return shape::Polygon(q, {{48, 78}, {80, 78}, {64, 14}}); }, Rgb(0x4FC3FF));
   p.Fill([](vec2 q) { return shape::Polygon(q, {{80, 78}, {118, 78}, {64, 14}}); }, Rgb(0x1E7FD6));
   // Sparkle.
-  p.Fill([](vec2 q) { return std::min(shape::Segment(q, {30, 92}, {30, 104}, 1.6f), shape::Segment(q, {24, 98}, {36, 98}, 1.6f)); },
-         vec4(1.0f), 1.5f);
+  p.Fill(
+      [](vec2 q) {
+        return std::min(shape::Segment(q, {30, 92}, {30, 104}, 1.6f), shape::Segment(q, {24, 98}, {36, 98}, 1.6f));
+      },
+      vec4(1.0f), 1.5f);
   Add(r, "Diamond", p);
 }
 
@@ -154,16 +175,25 @@ void Hand(SpriteRegistry& r) {
     d = std::min(d, shape::RoundRect(q, {64, 44}, {28, 24}, 14));  // palm
     d = std::min(d, shape::Circle(q, {67, 66}, 10.5f));            // folded fingers
     d = std::min(d, shape::Circle(q, {83, 63}, 9.5f));
-    d = std::min(d, shape::Segment(q, {40, 46}, {24, 66}, 9));     // thumb
+    d = std::min(d, shape::Segment(q, {40, 46}, {24, 66}, 9));  // thumb
     return d;
   };
   const S cuff = [](vec2 q) { return shape::RoundRect(q, {64, 14}, {27, 10}, 5); };
-  Shadow(p, [&](vec2 q) { return std::min(hand(q), cuff(q)); }, {3, -4}, 5.0f, 0.4f);
+  Shadow(
+      p, [&](vec2 q) { return std::min(hand(q), cuff(q)); }, {3, -4}, 5.0f, 0.4f);
   p.Fill([&](vec2 q) { return hand(q) - 4.0f; }, Rgb(0x27324A));
   p.Fill(hand, VerticalGradient(20, Rgb(0xEFE6DD), 118, Rgb(0xFFFFFF)));
   // Creases between the folded fingers and at the finger's root.
-  p.Fill([](vec2 q) { return std::max(std::abs(shape::Circle(q, {67, 66}, 10.5f)) - 1.3f, 68.0f - q.y); }, Rgb(0x27324A, 0.85f));
-  p.Fill([](vec2 q) { return std::max(std::abs(shape::Circle(q, {83, 63}, 9.5f)) - 1.3f, 65.0f - q.y); }, Rgb(0x27324A, 0.85f));
+  p.Fill(
+      [](vec2 q) {
+        return std::max(std::abs(shape::Circle(q, {67, 66}, 10.5f)) - 1.3f, 68.0f - q.y);
+      },
+      Rgb(0x27324A, 0.85f));
+  p.Fill(
+      [](vec2 q) {
+        return std::max(std::abs(shape::Circle(q, {83, 63}, 9.5f)) - 1.3f, 65.0f - q.y);
+      },
+      Rgb(0x27324A, 0.85f));
   p.Fill([&](vec2 q) { return cuff(q) - 3.0f; }, Rgb(0x27324A));
   p.Fill(cuff, VerticalGradient(4, Rgb(0x2F7FE0), 24, Rgb(0x5FB2FF)));
   Add(r, "Hand", p);
@@ -181,9 +211,11 @@ void Switches(SpriteRegistry& r) {
   for (bool on : {true, false}) {
     VectorPainter p(120, 68);
     const S track = [](vec2 q) { return shape::RoundRect(q, {60, 34}, {56, 30}, 30); };
-    p.Fill(track, on ? VerticalGradient(4, Rgb(0x2E9E48), 64, Rgb(0x6EDB5A)) : VerticalGradient(4, Rgb(0x7D8797), 64, Rgb(0xAEB7C4)));
+    p.Fill(track, on ? VerticalGradient(4, Rgb(0x2E9E48), 64, Rgb(0x6EDB5A))
+                     : VerticalGradient(4, Rgb(0x7D8797), 64, Rgb(0xAEB7C4)));
     const vec2 knob = on ? vec2(88, 35) : vec2(32, 35);
-    Shadow(p, [=](vec2 q) { return shape::Circle(q, knob, 24); }, {0, -2}, 4.0f, 0.35f);
+    Shadow(
+        p, [=](vec2 q) { return shape::Circle(q, knob, 24); }, {0, -2}, 4.0f, 0.35f);
     p.Fill([=](vec2 q) { return shape::Circle(q, knob, 24); }, VerticalGradient(10, Rgb(0xE6EAF0), 60, Rgb(0xFFFFFF)));
     Add(r, on ? "ToggleOn" : "ToggleOff", p);
   }
@@ -329,7 +361,11 @@ void Tile(SpriteRegistry& r, const std::string& name, unsigned top, unsigned bot
   const S tile = [](vec2 q) { return shape::RoundRect(q, {56, 58}, {50, 50}, 26); };
   Shadow(p, tile, {0, -4}, 6.0f, 0.35f);
   p.Fill(tile, Rgb(rim));
-  p.Fill([](vec2 q) { return shape::RoundRect(q, {56, 60}, {46, 44}, 22); }, VerticalGradient(16, Rgb(bottom), 104, Rgb(top)));
+  p.Fill(
+      [](vec2 q) {
+        return shape::RoundRect(q, {56, 60}, {46, 44}, 22);
+      },
+      VerticalGradient(16, Rgb(bottom), 104, Rgb(top)));
   Add(r, name, p, {40, 40, 40, 40});
 }
 
@@ -353,17 +389,20 @@ void GameSpecifics(SpriteRegistry& r) {
     const S row = [](vec2 q) { return shape::RoundRect(q, {56, 58}, {50, 50}, 30); };
     Shadow(p, row, {0, -4}, 6.0f, 0.3f);
     p.Fill(row, Rgb(0x8E98A8));
-    p.Fill([](vec2 q) { return shape::RoundRect(q, {56, 61}, {50, 47}, 28); }, VerticalGradient(14, Rgb(0xC3CAD5), 108, Rgb(0xDDE2E9)));
+    p.Fill(
+        [](vec2 q) {
+          return shape::RoundRect(q, {56, 61}, {50, 47}, 28);
+        },
+        VerticalGradient(14, Rgb(0xC3CAD5), 108, Rgb(0xDDE2E9)));
     Add(r, "RowBgLocked", p, {40, 44, 40, 40});
   }
   Tile(r, "SlotBg", 0xF4F8FF, 0xD9E4F5, 0xA9BAD6);
   Tile(r, "SlotBgActive", 0xFFF2B0, 0xFFC93C, 0xD98E0B);
   Tile(r, "SlotBgDay7", 0xE3C8FF, 0xA66BF0, 0x6F36B8);
   // Integrity and progress fills in more colours.
-  for (const auto& [name, dark, light] : {std::tuple{"IntegrityNormal", 0x2FA84Fu, 0x8CF06Bu},
-                                          std::tuple{"IntegrityLow", 0xC62828u, 0xFF7A6Bu},
-                                          std::tuple{"ProgressFillYellow", 0xE08A00u, 0xFFE066u},
-                                          std::tuple{"ProgressFillBlue", 0x1B6FD6u, 0x6FD3FFu}}) {
+  for (const auto& [name, dark, light] :
+       {std::tuple{"IntegrityNormal", 0x2FA84Fu, 0x8CF06Bu}, std::tuple{"IntegrityLow", 0xC62828u, 0xFF7A6Bu},
+        std::tuple{"ProgressFillYellow", 0xE08A00u, 0xFFE066u}, std::tuple{"ProgressFillBlue", 0x1B6FD6u, 0x6FD3FFu}}) {
     VectorPainter p(64, 36);
     const S bar = [](vec2 q) { return shape::RoundRect(q, {32, 18}, {28, 14}, 14); };
     p.Fill(bar, VerticalGradient(4, Rgb(dark), 32, Rgb(light)));

@@ -66,7 +66,8 @@ void LanguageManager::ReadRecord() {
   std::vector<std::string> problems;
   const LanguageInfo read = ReadOver(parsed, LanguageInfo{}, problems);
   const int language = static_cast<int>(read.language);
-  if (problems.empty() && !IsLanguageItem(language)) problems.push_back("language " + std::to_string(language) + " is none of the game's");
+  if (problems.empty() && !IsLanguageItem(language))
+    problems.push_back("language " + std::to_string(language) + " is none of the game's");
   if (!problems.empty()) {
     prefs->SetAside(Data::LanguageData, DescribeProblems(problems));
     return;

@@ -33,14 +33,16 @@ void SettingsManager::Awake() {
 
 void SettingsManager::Start() {
   // Before any listener, so that showing the stored values is no change.
-  const std::pair<Toggle*, bool> shown[] = {
-      {musicBtn.Get(), settingsData.music}, {soundBtn.Get(), settingsData.sound}, {vibrateBtn.Get(), settingsData.vibrate}};
+  const std::pair<Toggle*, bool> shown[] = {{musicBtn.Get(), settingsData.music},
+                                            {soundBtn.Get(), settingsData.sound},
+                                            {vibrateBtn.Get(), settingsData.vibrate}};
   for (const auto& [toggle, on] : shown) {
     if (toggle != nullptr) toggle->SetIsOnWithoutNotify(on);
   }
   const Ref<SettingsManager> self(this);
-  const std::pair<Toggle*, SettingItem> switches[] = {
-      {musicBtn.Get(), SettingItem::Music}, {soundBtn.Get(), SettingItem::Sound}, {vibrateBtn.Get(), SettingItem::Vibrate}};
+  const std::pair<Toggle*, SettingItem> switches[] = {{musicBtn.Get(), SettingItem::Music},
+                                                      {soundBtn.Get(), SettingItem::Sound},
+                                                      {vibrateBtn.Get(), SettingItem::Vibrate}};
   for (const auto& [toggle, item] : switches) {
     if (toggle == nullptr) continue;
     toggle->onValueChanged.AddListener([self, item = item](bool) {
@@ -100,7 +102,8 @@ void SettingsManager::Save() {
 }
 
 void SettingsManager::Dump(nlohmann::json& out) const {
-  out["settingsData"] = {{"music", settingsData.music}, {"sound", settingsData.sound}, {"vibrate", settingsData.vibrate}};
+  out["settingsData"] = {
+      {"music", settingsData.music}, {"sound", settingsData.sound}, {"vibrate", settingsData.vibrate}};
 }
 
 }  // namespace dy

@@ -42,7 +42,8 @@ template <class Ink>
 std::vector<bool> Mask(const Picture& p, glm::vec2 centre, glm::ivec2 half, Ink ink) {
   std::vector<bool> mask;
   for (int y = -half.y; y <= half.y; ++y) {
-    for (int x = -half.x; x <= half.x; ++x) mask.push_back(ink(p.At(static_cast<int>(centre.x) + x, static_cast<int>(centre.y) + y)));
+    for (int x = -half.x; x <= half.x; ++x)
+      mask.push_back(ink(p.At(static_cast<int>(centre.x) + x, static_cast<int>(centre.y) + y)));
   }
   return mask;
 }
@@ -83,7 +84,8 @@ TEST(SettingsScreenshot, TheSettingsPageInEachLanguage) {
     // The language's own name between the arrows, and the music row's label.
     names.push_back(Mask(shot.picture, ScreenOf(shot.dump, page + "Language/Name"), {48, 12}, DarkText));
     EXPECT_GT(Count(names.back()), 30);
-    labels.push_back(Mask(shot.picture, ScreenOf(shot.dump, page + "Music/Label") - glm::vec2(40.0f, 0.0f), {36, 12}, DarkText));
+    labels.push_back(
+        Mask(shot.picture, ScreenOf(shot.dump, page + "Music/Label") - glm::vec2(40.0f, 0.0f), {36, 12}, DarkText));
     EXPECT_GT(Count(labels.back()), 30);
     // Every switch on, as a first start has them: the green track left of the knob.
     for (const char* row : {"Music", "Sound", "Vibrate"}) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e/AdsDump.h"
 #include "e2e/DriftDump.h"
 #include "e2e/StationDump.h"
 
@@ -120,7 +121,9 @@ TEST(SettingsTest, SoundOffSilencesEveryButtonRewardCoinMeteoriteAndShipSound) {
     const std::string script = kSettingsOpen + (soundOn ? "" : TapSwitch("Sound")) + Tap("Close") +
                                "wait 0.5\n"
                                "tap Canvas/BottomBtn/BuildBtn\nwait 1\n"
-                               "tap " + RowPath(0) + "/BuildBtn\nwait 0.5\n"
+                               "tap " +
+                               RowPath(0) +
+                               "/BuildBtn\nwait 0.5\n"
                                "tap Canvas/BuildingPage/Content/Close\nwait 1\n"
                                "wait 4\n"  // the first meteorite drifts in 8.5 s after the start
                                "tap DriftManager/Meteorite\nwait 1\n"
@@ -140,6 +143,26 @@ TEST(SettingsTest, SoundOffSilencesEveryButtonRewardCoinMeteoriteAndShipSound) {
     EXPECT_TRUE(Settings(r.dump)["musicPlaying"].get<bool>());
     EXPECT_EQ(Plays(r.dump, "background"), 1) << "started once, never stopped";
     EXPECT_EQ(Settings(r.dump)["moneySources"].get<int>() >= 1, true);
+  }
+}
+
+// A full-screen ad stops the music while it covers the screen; its close starts the music again
+// from the beginning, if the music is switched on.
+TEST(SettingsTest, AnAdStopsTheMusicAndItsCloseStartsItAgainWhenMusicIsOn) {
+  for (const bool musicOn : {true, false}) {
+    SCOPED_TRACE(musicOn ? "music on" : "music off");
+    GameRun game;
+    const std::string covered = (game.WorkDir() / "covered.json").string();
+    const std::string store = musicOn ? "" : "set-text Settings {\"music\":false,\"sound\":true,\"vibrate\":true}\n";
+    const RunResult r = game.Run(store + "ads length 2\n" + kTankPageOpen + "tap " + kRewardBtn + "\nwait 0.5\ndump " +
+                                 covered + "\nwait 2\ntap AdCard/Close\nwait 0.5\n");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const nlohmann::json under = ReadDumpFile(covered);
+    ASSERT_NE(Card(under), nullptr) << "the ad covers the screen";
+    EXPECT_FALSE(Settings(under)["musicPlaying"].get<bool>());
+    EXPECT_EQ(Card(r.dump), nullptr);
+    EXPECT_EQ(Settings(r.dump)["musicPlaying"].get<bool>(), musicOn);
+    EXPECT_EQ(Plays(r.dump, "background"), musicOn ? 2 : 0);
   }
 }
 
@@ -233,11 +256,15 @@ TEST(SettingsTest, WithoutLangTheLocaleDecides) {
   struct Case {
     const char* lang;
     const char* localization;
-  } cases[] = {{"zh_CN.UTF-8", "Chinese"}, {"zh_SG", "Chinese"}, {"zh_TW.UTF-8", "Chinese (Taiwan)"},
-               {"zh_HK", "Chinese (Taiwan)"}, {"fr_FR.UTF-8", "English"}};
+  } cases[] = {{"zh_CN.UTF-8", "Chinese"},
+               {"zh_SG", "Chinese"},
+               {"zh_TW.UTF-8", "Chinese (Taiwan)"},
+               {"zh_HK", "Chinese (Taiwan)"},
+               {"fr_FR.UTF-8", "English"}};
   const char* saved[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
   std::vector<std::optional<std::string>> before;
-  for (const char* v : saved) before.push_back(std::getenv(v) ? std::optional<std::string>(std::getenv(v)) : std::nullopt);
+  for (const char* v : saved)
+    before.push_back(std::getenv(v) ? std::optional<std::string>(std::getenv(v)) : std::nullopt);
   unsetenv("LC_ALL");
   unsetenv("LC_MESSAGES");
   for (const Case& c : cases) {

@@ -27,7 +27,8 @@ constexpr double kHeard = 0.005;
 // The loudness of [from, to) seconds, as a fraction of full scale.
 double Rms(const WavData& wav, double from, double to) {
   const auto first = static_cast<size_t>(from * wav.sampleRate) * static_cast<size_t>(wav.channels);
-  const auto last = std::min(wav.samples.size(), static_cast<size_t>(to * wav.sampleRate) * static_cast<size_t>(wav.channels));
+  const auto last =
+      std::min(wav.samples.size(), static_cast<size_t>(to * wav.sampleRate) * static_cast<size_t>(wav.channels));
   if (last <= first) return -1.0;
   double sum = 0.0;
   for (size_t i = first; i < last; ++i) sum += static_cast<double>(wav.samples[i]) * wav.samples[i];
@@ -55,7 +56,8 @@ TEST(SoundCheck, TheMusicIsHeardFromTheMainScene) {
   GameRun game;
   const auto heard = Play(game, "{\"music\":true,\"sound\":false,\"vibrate\":true}");
   ASSERT_TRUE(heard);
-  EXPECT_NEAR(heard->wav.samples.size() / 2.0 / heard->wav.sampleRate, 5.0, 0.1) << "one sample frame per real second's share";
+  EXPECT_NEAR(heard->wav.samples.size() / 2.0 / heard->wav.sampleRate, 5.0, 0.1)
+      << "one sample frame per real second's share";
   EXPECT_LT(Rms(heard->wav, 0.0, 1.5), kSilent) << "the loading screen plays nothing";
   EXPECT_GT(Rms(heard->wav, 2.5, 3.4), kHeard) << "the music";
   EXPECT_GT(Rms(heard->wav, 4.6, 5.0), kHeard) << "still the music";

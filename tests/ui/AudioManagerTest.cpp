@@ -23,9 +23,9 @@ struct NamedSound {
   void (AudioManager::*play)();
 };
 const NamedSound kSounds[] = {
-    {"check", &AudioManager::GetCheckSound},      {"check2", &AudioManager::GetCheck2Sound},
+    {"check", &AudioManager::GetCheckSound},         {"check2", &AudioManager::GetCheck2Sound},
     {"lotReward", &AudioManager::GetLotRewardSound}, {"signIn", &AudioManager::GetSignInSound},
-    {"drift", &AudioManager::GetDriftSound},      {"money", &AudioManager::PlayMoneySound},
+    {"drift", &AudioManager::GetDriftSound},         {"money", &AudioManager::PlayMoneySound},
 };
 
 struct GateCase {
@@ -136,28 +136,14 @@ TEST_F(AudioManagerTest, TheMusicPlaysOnThroughASceneLoadAndTheReloadedCopyGives
   EXPECT_EQ(Plays("check"), clicks + 1);
 }
 
-// A manager kept across loads (the ad facade) stops and restarts the music through its own port.
-TEST_F(AudioManagerTest, ManagersKeptAcrossLoadsReachTheSoundToo) {
-  Load("Main");
-  Node& kept = app.scenes.GetActiveScene().CreateNode("AdsManager");
-  app.scenes.MarkSurvive(kept);
-  Load("Other");
-  ASSERT_EQ(kept.GetScene(), &app.scenes.GetPersistentScene());
-  ASSERT_TRUE(Music().IsPlaying());
-  PortOf<SoundPort>(kept).StopBackground();
-  EXPECT_FALSE(Music().IsPlaying());
-  PortOf<SoundPort>(kept).GetBackground();
-  EXPECT_TRUE(Music().IsPlaying());
-}
-
 // Overlapping coins each get a voice: the first free source of the money node, else one more.
 TEST_F(AudioManagerTest, OverlappingMoneySoundsAddOneSourceEachAndNeverRemoveOne) {
   Load("Main");
   ASSERT_EQ(Manager().MoneySourceCount(), 1);
   const float length = Manager().moneyClip->Duration();
   struct Step {
-    int sounds;    // played at once
-    int sources;   // on the money node afterwards
+    int sounds;   // played at once
+    int sources;  // on the money node afterwards
     float waitAfter;
   };
   const Step steps[] = {

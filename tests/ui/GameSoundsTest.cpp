@@ -23,9 +23,9 @@ struct Expected {
 
 // Every sound the game plays, how long it should be and whether it repeats.
 const Expected kExpected[] = {
-    {"background", 8.0f, 40.0f, true}, {"check", 0.03f, 0.15f, false},    {"check2", 0.05f, 0.3f, false},
-    {"lotReward", 0.5f, 2.0f, false},  {"signIn", 0.5f, 2.5f, false},     {"money", 0.15f, 0.8f, false},
-    {"drift", 0.1f, 0.6f, false},      {"buildMove", 0.5f, 4.0f, true},   {"buildDone", 0.2f, 1.0f, false},
+    {"background", 8.0f, 40.0f, true}, {"check", 0.03f, 0.15f, false},  {"check2", 0.05f, 0.3f, false},
+    {"lotReward", 0.5f, 2.0f, false},  {"signIn", 0.5f, 2.5f, false},   {"money", 0.15f, 0.8f, false},
+    {"drift", 0.1f, 0.6f, false},      {"buildMove", 0.5f, 4.0f, true}, {"buildDone", 0.2f, 1.0f, false},
     {"buildFix", 0.5f, 4.0f, true},    {"inhale", 0.4f, 1.5f, false},
 };
 
@@ -68,7 +68,8 @@ TEST(GameSounds, EveryRecipeReadsAndMakesEverySoundTheGamePlaysAndNothingElse) {
   std::set<std::string> names;
   for (const ClipRecipe& r : recipes) {
     names.insert(r.name);
-    auto it = std::find_if(std::begin(kExpected), std::end(kExpected), [&](const Expected& e) { return e.name == r.name; });
+    auto it =
+        std::find_if(std::begin(kExpected), std::end(kExpected), [&](const Expected& e) { return e.name == r.name; });
     ASSERT_NE(it, std::end(kExpected)) << r.name;
     EXPECT_EQ(r.loops, it->loops) << r.name;
   }

@@ -47,12 +47,13 @@ TEST_P(LanguageDetection, WithoutAChoiceTheDeviceDecidesAndNothingIsStored) {
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, LanguageDetection,
-    ::testing::Values(DeviceCase{"English", "English", LanguageItem::English, {"English"}},
-                      DeviceCase{"Simplified", "ChineseSimplified", LanguageItem::Chinese, {"ChineseSimplified", "简体中文"}},
-                      DeviceCase{"PlainChinese", "Chinese", LanguageItem::Chinese, {"Chinese", "简体中文"}},
-                      DeviceCase{"Traditional", "ChineseTraditional", LanguageItem::ChineseTw, {"ChineseTraditional", "繁体中文"}},
-                      DeviceCase{"OtherLanguage", "French", LanguageItem::English, {"French"}},
-                      DeviceCase{"Unknown", "Unknown", LanguageItem::English, {"Unknown"}}),
+    ::testing::Values(
+        DeviceCase{"English", "English", LanguageItem::English, {"English"}},
+        DeviceCase{"Simplified", "ChineseSimplified", LanguageItem::Chinese, {"ChineseSimplified", "简体中文"}},
+        DeviceCase{"PlainChinese", "Chinese", LanguageItem::Chinese, {"Chinese", "简体中文"}},
+        DeviceCase{"Traditional", "ChineseTraditional", LanguageItem::ChineseTw, {"ChineseTraditional", "繁体中文"}},
+        DeviceCase{"OtherLanguage", "French", LanguageItem::English, {"French"}},
+        DeviceCase{"Unknown", "Unknown", LanguageItem::English, {"Unknown"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LanguageManagerTest, DetectionRunsAtEveryStartUntilThePlayerChooses) {
@@ -131,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Records, LanguageBadRecord,
                          ::testing::Values(BadLanguage{"CutOff", "{\"language\":2,"},
                                            BadLanguage{"NoSuchLanguage", "{\"language\":7,\"isSetLanguage\":true}"},
                                            BadLanguage{"Negative", "{\"language\":-1,\"isSetLanguage\":true}"},
-                                           BadLanguage{"WrongType", "{\"language\":\"ChineseTw\",\"isSetLanguage\":true}"}),
+                                           BadLanguage{"WrongType",
+                                                       "{\"language\":\"ChineseTw\",\"isSetLanguage\":true}"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LanguageManagerTest, AStoredChoiceOverridesTheDevice) {

@@ -50,7 +50,7 @@ struct PressCase {
   bool music, sound, vibrate;  // as stored before
   const char* row;             // the switch pressed
   bool clicks;
-  bool musicAfter;             // playing after the press
+  bool musicAfter;  // playing after the press
   nlohmann::json storedAfter;
 };
 
@@ -71,16 +71,56 @@ TEST_P(SettingsPress, APressFlipsItsSwitchStoresItAndClicksAsTheSwitchesStood) {
   EXPECT_EQ(app.device->GetVibrationCount(), vibrations);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Switches, SettingsPress,
-    ::testing::Values(
-        PressCase{"SoundOnToOffClicks", true, true, true, "Sound", true, true, {{"music", true}, {"sound", false}, {"vibrate", true}}},
-        PressCase{"SoundOffToOnIsSilent", true, false, true, "Sound", false, true, {{"music", true}, {"sound", true}, {"vibrate", true}}},
-        PressCase{"MusicOffStopsItAtOnce", true, true, true, "Music", true, false, {{"music", false}, {"sound", true}, {"vibrate", true}}},
-        PressCase{"MusicOnWithSoundOff", false, false, true, "Music", false, true, {{"music", true}, {"sound", false}, {"vibrate", true}}},
-        PressCase{"VibrateOffChangesNothingElse", true, true, true, "Vibrate", true, true, {{"music", true}, {"sound", true}, {"vibrate", false}}},
-        PressCase{"VibrateOnWithSoundOff", false, false, false, "Vibrate", false, false, {{"music", false}, {"sound", false}, {"vibrate", true}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Switches, SettingsPress,
+                         ::testing::Values(PressCase{"SoundOnToOffClicks",
+                                                     true,
+                                                     true,
+                                                     true,
+                                                     "Sound",
+                                                     true,
+                                                     true,
+                                                     {{"music", true}, {"sound", false}, {"vibrate", true}}},
+                                           PressCase{"SoundOffToOnIsSilent",
+                                                     true,
+                                                     false,
+                                                     true,
+                                                     "Sound",
+                                                     false,
+                                                     true,
+                                                     {{"music", true}, {"sound", true}, {"vibrate", true}}},
+                                           PressCase{"MusicOffStopsItAtOnce",
+                                                     true,
+                                                     true,
+                                                     true,
+                                                     "Music",
+                                                     true,
+                                                     false,
+                                                     {{"music", false}, {"sound", true}, {"vibrate", true}}},
+                                           PressCase{"MusicOnWithSoundOff",
+                                                     false,
+                                                     false,
+                                                     true,
+                                                     "Music",
+                                                     false,
+                                                     true,
+                                                     {{"music", true}, {"sound", false}, {"vibrate", true}}},
+                                           PressCase{"VibrateOffChangesNothingElse",
+                                                     true,
+                                                     true,
+                                                     true,
+                                                     "Vibrate",
+                                                     true,
+                                                     true,
+                                                     {{"music", true}, {"sound", true}, {"vibrate", false}}},
+                                           PressCase{"VibrateOnWithSoundOff",
+                                                     false,
+                                                     false,
+                                                     false,
+                                                     "Vibrate",
+                                                     false,
+                                                     false,
+                                                     {{"music", false}, {"sound", false}, {"vibrate", true}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsManagerTest, MusicSwitchedBackOnStartsFromTheBeginning) {
   Load("Main");
@@ -134,8 +174,10 @@ TEST_P(SettingsBadRecord, AMalformedRecordStartsWithTheDefaultsAndIsKeptAside) {
 INSTANTIATE_TEST_SUITE_P(
     Records, SettingsBadRecord,
     ::testing::Values(BadSettings{"CutOff", "{\"music\":fal", {{"music", true}, {"sound", true}, {"vibrate", true}}},
-                      BadSettings{"NotAnObject", "[false,false,false]", {{"music", true}, {"sound", true}, {"vibrate", true}}},
-                      BadSettings{"WrongType", "{\"music\":false,\"sound\":\"off\",\"vibrate\":false}",
+                      BadSettings{
+                          "NotAnObject", "[false,false,false]", {{"music", true}, {"sound", true}, {"vibrate", true}}},
+                      BadSettings{"WrongType",
+                                  "{\"music\":false,\"sound\":\"off\",\"vibrate\":false}",
                                   {{"music", false}, {"sound", true}, {"vibrate", false}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -157,19 +199,21 @@ TEST_P(LanguageArrows, AnArrowStepsRoundTheLanguagesAndEveryTextFollowsAtOnce) {
   Press(ButtonAt(std::string("Canvas/SettingsPage/Content/Language/") + c.arrow));
   EXPECT_EQ(Config::language, c.to);
   EXPECT_EQ(Plays("check"), 1);
-  EXPECT_EQ(StoredJson(Data::LanguageData), (nlohmann::json{{"language", static_cast<int>(c.to)}, {"isSetLanguage", true}}));
+  EXPECT_EQ(StoredJson(Data::LanguageData),
+            (nlohmann::json{{"language", static_cast<int>(c.to)}, {"isSetLanguage", true}}));
   EXPECT_EQ(app.i18n->GetLanguage(), LanguageManager::LocalizationName(c.to));
   EXPECT_EQ(PageText("Title/Text"), c.title);
   EXPECT_EQ(PageText("Language/Name"), app.i18n->Get("language_name"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, LanguageArrows,
-                         ::testing::Values(ArrowCase{"EnglishLeft", LanguageItem::English, "Prev", LanguageItem::ChineseTw, "設定"},
-                                           ArrowCase{"EnglishRight", LanguageItem::English, "Next", LanguageItem::Chinese, "设置"},
-                                           ArrowCase{"SimplifiedRight", LanguageItem::Chinese, "Next", LanguageItem::ChineseTw, "設定"},
-                                           ArrowCase{"TraditionalRight", LanguageItem::ChineseTw, "Next", LanguageItem::English, "Settings"},
-                                           ArrowCase{"SimplifiedLeft", LanguageItem::Chinese, "Prev", LanguageItem::English, "Settings"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Steps, LanguageArrows,
+    ::testing::Values(ArrowCase{"EnglishLeft", LanguageItem::English, "Prev", LanguageItem::ChineseTw, "設定"},
+                      ArrowCase{"EnglishRight", LanguageItem::English, "Next", LanguageItem::Chinese, "设置"},
+                      ArrowCase{"SimplifiedRight", LanguageItem::Chinese, "Next", LanguageItem::ChineseTw, "設定"},
+                      ArrowCase{"TraditionalRight", LanguageItem::ChineseTw, "Next", LanguageItem::English, "Settings"},
+                      ArrowCase{"SimplifiedLeft", LanguageItem::Chinese, "Prev", LanguageItem::English, "Settings"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsManagerTest, WithSoundOffTheArrowsAreSilentButStillSwitch) {
   Store(true, false, true);

@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
   library.SetSkipUnknownComponents(!strict);
   const int loaded = library.Load(root);
   for (const auto& problem : library.GetProblems()) std::printf("error: %s\n", problem.Line().c_str());
-  for (const auto& type : library.GetSkippedTypes()) std::printf("note: component type \"%s\" not known here, skipped\n", type.c_str());
+  for (const auto& type : library.GetSkippedTypes())
+    std::printf("note: component type \"%s\" not known here, skipped\n", type.c_str());
   std::printf("%d templates loaded, %zu refused, %zu materials\n", loaded, library.GetProblems().size(),
               library.MaterialNames().size());
   return library.GetProblems().empty() ? 0 : 1;

@@ -103,7 +103,9 @@ class Mix {
 class EnvelopeRun {
  public:
   EnvelopeRun(const ClipRecipe::Envelope& e, double length, int rate)
-      : e_(e), length_(length), step_(1.0 / rate),
+      : e_(e),
+        length_(length),
+        step_(1.0 / rate),
         decayFactor_(e.decay > 0.0 ? std::exp(-1.0 / (e.decay * rate)) : 1.0) {}
 
   double Next() {
@@ -279,7 +281,8 @@ class Fields {
     std::vector<std::vector<double>> out;
     if (v == nullptr) return out;
     if (!v->is_array()) Fail(key, "expected a list");
-    for (size_t i = 0; i < v->size(); ++i) out.push_back(List((*v)[i], std::string(key) + "[" + std::to_string(i) + "]", ranges));
+    for (size_t i = 0; i < v->size(); ++i)
+      out.push_back(List((*v)[i], std::string(key) + "[" + std::to_string(i) + "]", ranges));
     return out;
   }
   const nlohmann::json& Raw(const char* key) {
@@ -287,7 +290,9 @@ class Fields {
     if (v == nullptr) Fail(key, "missing");
     return *v;
   }
-  std::string PathOf(std::string_view key) const { return path_.empty() ? std::string(key) : path_ + "." + std::string(key); }
+  std::string PathOf(std::string_view key) const {
+    return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+  }
 
   void Done() const {
     for (const auto& [key, value] : object_.items()) {
@@ -366,7 +371,8 @@ ClipRecipe::Note ReadNote(Fields& f) {
   n.freq = ReadPitch(f, "freq", "midi", n.freq);
   n.amp = f.Number("amp", n.amp);
   n.env = ReadEnvelope(f);
-  for (const auto& row : f.Rows("partials", {kPositive, kAny, kNotNegative})) n.partials.push_back({row[0], row[1], row[2]});
+  for (const auto& row : f.Rows("partials", {kPositive, kAny, kNotNegative}))
+    n.partials.push_back({row[0], row[1], row[2]});
   if (f.Has("glide") && f.Has("glideMidi")) f.Fail("glideMidi", "give \"glide\" or \"glideMidi\", not both");
   if (auto g = f.Numbers("glide", {kPositive, kPositive}); !g.empty()) {
     n.glideTo = g[0];

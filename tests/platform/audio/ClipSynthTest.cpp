@@ -103,7 +103,8 @@ TEST(ClipSynth, ALoopFoldsWhatRunsPastItsEndOntoItsStart) {
 }
 
 TEST(ClipSynth, APartWithoutALengthRunsToTheEndAndNoPartsMeansSilence) {
-  const AudioClip tail = MakeFrom(R"({"x": {"length": 0.5, "parts": [{"note": {"start": 0.25, "freq": 500, "env": [0, 0, 0]}}]}})");
+  const AudioClip tail =
+      MakeFrom(R"({"x": {"length": 0.5, "parts": [{"note": {"start": 0.25, "freq": 500, "env": [0, 0, 0]}}]}})");
   EXPECT_GT(Peak(std::span<const int16_t>(tail.samples).subspan(static_cast<size_t>(kRate * 0.45), kRate / 50)), 10000);
   const AudioClip quiet = MakeFrom(R"({"x": {"length": 0.3, "parts": []}})");
   EXPECT_EQ(quiet.samples.size(), static_cast<size_t>(kRate * 3 / 10));
@@ -148,7 +149,7 @@ TEST(ClipSynth, EveryFieldIsRead) {
 
 struct BadRecipe {
   const char* name;
-  const char* recipe;  // the value of "bad"
+  const char* recipe;   // the value of "bad"
   const char* problem;  // the start of the one problem
 };
 
@@ -156,8 +157,8 @@ class ClipSynthBadRecipe : public ::testing::TestWithParam<BadRecipe> {};
 
 // A fault leaves its sound out with the field named; the other sounds are kept.
 TEST_P(ClipSynthBadRecipe, IsLeftOutWithTheFieldNamed) {
-  const std::string doc = std::string(R"({"good": {"length": 0.1, "parts": [{"note": {"freq": 500}}]}, "bad": )") +
-                          GetParam().recipe + "}";
+  const std::string doc =
+      std::string(R"({"good": {"length": 0.1, "parts": [{"note": {"freq": 500}}]}, "bad": )") + GetParam().recipe + "}";
   const ClipSynth::Recipes read = ClipSynth::ReadRecipes(nlohmann::json::parse(doc));
   ASSERT_EQ(read.recipes.size(), 1u);
   EXPECT_EQ(read.recipes[0].name, "good");
@@ -172,16 +173,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecipe{"NoParts", R"({"length": 1})", "bad.parts: missing"},
         BadRecipe{"NotAnObject", R"([1, 2])", "bad: expected an object"},
         BadRecipe{"UnknownField", R"({"length": 1, "volume": 2, "parts": []})", "bad.volume: unknown field"},
-        BadRecipe{"MisspeltNoteField", R"({"length": 1, "parts": [{"note": {"frq": 300}}]})", "bad.parts[0].note.frq: unknown field"},
+        BadRecipe{"MisspeltNoteField", R"({"length": 1, "parts": [{"note": {"frq": 300}}]})",
+                  "bad.parts[0].note.frq: unknown field"},
         BadRecipe{"WrongType", R"({"length": "long", "parts": []})", "bad.length: expected a number"},
-        BadRecipe{"ZeroFrequency", R"({"length": 1, "parts": [{"note": {"freq": 0}}]})", "bad.parts[0].note.freq: expected a number above 0"},
-        BadRecipe{"PeakAboveFullScale", R"({"length": 1, "peak": 1.5, "parts": []})", "bad.peak: expected a number above 0, at most 1"},
-        BadRecipe{"FreqAndMidi", R"({"length": 1, "parts": [{"note": {"freq": 300, "midi": 60}}]})", "bad.parts[0].note.midi: give"},
-        BadRecipe{"NoteAndNoise", R"({"length": 1, "parts": [{"note": {}, "noise": {}}]})", "bad.parts[0]: expected one of"},
-        BadRecipe{"ShortEnvelope", R"({"length": 1, "parts": [{"noise": {"env": [0.1, 0.2]}}]})", "bad.parts[0].noise.env: expected 3 numbers"},
+        BadRecipe{"ZeroFrequency", R"({"length": 1, "parts": [{"note": {"freq": 0}}]})",
+                  "bad.parts[0].note.freq: expected a number above 0"},
+        BadRecipe{"PeakAboveFullScale", R"({"length": 1, "peak": 1.5, "parts": []})",
+                  "bad.peak: expected a number above 0, at most 1"},
+        BadRecipe{"FreqAndMidi", R"({"length": 1, "parts": [{"note": {"freq": 300, "midi": 60}}]})",
+                  "bad.parts[0].note.midi: give"},
+        BadRecipe{"NoteAndNoise", R"({"length": 1, "parts": [{"note": {}, "noise": {}}]})",
+                  "bad.parts[0]: expected one of"},
+        BadRecipe{"ShortEnvelope", R"({"length": 1, "parts": [{"noise": {"env": [0.1, 0.2]}}]})",
+                  "bad.parts[0].noise.env: expected 3 numbers"},
         BadRecipe{"BadPartial", R"({"length": 1, "parts": [{"note": {"partials": [[1, 1, 0], [0, 1, 0]]}}]})",
                   "bad.parts[0].note.partials[1][0]: expected a number above 0"},
-        BadRecipe{"FractionalSeed", R"({"length": 1, "parts": [{"noise": {"seed": 1.5}}]})", "bad.parts[0].noise.seed: expected a whole number"}),
+        BadRecipe{"FractionalSeed", R"({"length": 1, "parts": [{"noise": {"seed": 1.5}}]})",
+                  "bad.parts[0].noise.seed: expected a whole number"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClipSynth, AFileThatCannotBeReadIsOneProblemAndNoSounds) {
