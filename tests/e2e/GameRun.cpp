@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -77,6 +79,19 @@ std::string CMakeCommand() { return DY_CMAKE_COMMAND; }
 void GameRun::UseProgram(std::filesystem::path program, std::filesystem::path workingDir) {
   program_ = std::move(program);
   workingDir_ = std::move(workingDir);
+}
+
+std::vector<std::string> GameLog(const nlohmann::json& dump) {
+  std::vector<std::string> out;
+  if (!dump.contains("log")) return out;
+  for (const auto& entry : dump["log"]) {
+    const std::string line = entry.get<std::string>();
+    const bool languageName =
+        !line.empty() && std::all_of(line.begin(), line.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+    if (languageName || line == "简体中文" || line == "繁体中文") continue;
+    out.push_back(line);
+  }
+  return out;
 }
 
 const nlohmann::json* FindNode(const nlohmann::json& dump, const std::string& path) {

@@ -49,6 +49,11 @@ std::string CMakeCommand();
 // `s` quoted for the shell.
 std::string Quote(const std::string& s);
 
+// The dump's log lines but the language detection's, which every start writes until the player
+// picks a language: the device's language as the platform names it ("English", "Unknown", ...)
+// and, for a Chinese one, which Chinese.
+std::vector<std::string> GameLog(const nlohmann::json& dump);
+
 // The dump entry of the node at `path` in any loaded scene, or null.
 const nlohmann::json* FindNode(const nlohmann::json& dump, const std::string& path);
 // The dump entry of the first component of `type` on the node, or null.
