@@ -5,33 +5,40 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/ClipSynth.h"
+#include "ui/GameSounds.h"
 
 namespace dy {
 namespace {
 
+// The game's sound recipes, read once.
+const std::vector<ClipRecipe>& Recipes() {
+  static const std::vector<ClipRecipe> recipes = GameSounds::Recipes();
+  return recipes;
+}
+
 const std::vector<ClipPtr>& Clips() {
-  static const std::vector<ClipPtr> clips = ClipSynth::GameClips();
+  static const std::vector<ClipPtr> clips = ClipSynth::MakeAll(Recipes());
   return clips;
 }
 
-// What start-up pays for having no audio files.
+// What start-up pays for having no audio files: reading the recipes and making every clip.
 void BM_SynthesiseGameClips(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(ClipSynth::GameClips());
+  for (auto _ : state) benchmark::DoNotOptimize(GameSounds::MakeClips());
 }
 BENCHMARK(BM_SynthesiseGameClips)->Unit(benchmark::kMillisecond);
 
 void BM_SynthesiseClip(benchmark::State& state) {
-  const auto& design = ClipSynth::Designs()[static_cast<size_t>(state.range(0))];
-  state.SetLabel(std::string(design.name));
-  for (auto _ : state) benchmark::DoNotOptimize(design.make(44100));
+  const ClipRecipe& recipe = Recipes()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(recipe.name);
+  for (auto _ : state) benchmark::DoNotOptimize(ClipSynth::Make(recipe));
 }
-BENCHMARK(BM_SynthesiseClip)->DenseRange(0, static_cast<int>(ClipSynth::Designs().size()) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SynthesiseClip)->DenseRange(0, static_cast<int>(Recipes().size()) - 1)->Unit(benchmark::kMillisecond);
 
 // One frame's bookkeeping with `n` voices sounding, on the recording back end (the headless host).
 void BM_RecordingFrame(benchmark::State& state) {
   auto audio = Audio::CreateRecording(Clips());
   VoiceRequest request;
-  request.clip = audio->GetClip(ClipNames::kBuildMove);
+  request.clip = audio->GetClip("buildMove");
   request.loop = true;
   request.source = "Station/Ship";
   for (int i = 0; i < state.range(0); ++i) audio->Play(request);
@@ -43,7 +50,7 @@ BENCHMARK(BM_RecordingFrame)->Arg(1)->Arg(16)->Arg(64);
 void BM_RecordingPlayStop(benchmark::State& state) {
   auto audio = Audio::CreateRecording(Clips());
   VoiceRequest request;
-  request.clip = audio->GetClip(ClipNames::kCheck);
+  request.clip = audio->GetClip("check");
   request.source = "Canvas/Menu/Build";
   for (auto _ : state) audio->Stop(audio->Play(request));
 }
@@ -57,7 +64,7 @@ void BM_LoopbackMixFrame(benchmark::State& state) {
     return;
   }
   VoiceRequest request;
-  request.clip = audio->GetClip(ClipNames::kBackground);
+  request.clip = audio->GetClip("background");
   request.loop = true;
   for (int i = 0; i < state.range(0); ++i) audio->Play(request);
   for (auto _ : state) benchmark::DoNotOptimize(audio->Render(735));

@@ -21,6 +21,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "ui/GameSprites.h"
 
 namespace dy {
 namespace {
@@ -130,6 +131,7 @@ void BM_FrameWithUi(benchmark::State& state) {
   }
   App app;
   app.ui = std::make_shared<UiSystem>();
+  GameSprites::AddTo(app.ui->GetSprites());
   BuildScene(app, 40, false);
   BuildUi(app, static_cast<int>(state.range(0)));
   const glm::ivec2 size = c.window->GetFramebufferSize();

@@ -24,6 +24,7 @@
 #include "platform/store/RecordStore.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiSystem.h"
+#include "ui/GameSprites.h"
 #include "scenes/MainScene.h"
 
 namespace dy::bench {
@@ -53,6 +54,7 @@ class HeadlessGame {
     Log::SetQuiet(true);
     app.screenSize = {540, 960};
     app.ui = std::make_shared<UiSystem>();
+    GameSprites::AddTo(app.ui->GetSprites());
     app.i18n = std::make_shared<Localization>();
     app.tweens = std::make_shared<Tweens>();
     app.routines = std::make_shared<Routines>(&app.time);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -45,10 +46,12 @@ bool ReadText(const std::string& path, std::string& text) {
   return true;
 }
 
-// Drives one session through a script; a failing command stops it with the line's number.
+// Drives one session through a script; a failing command stops it with the line's number. In a
+// window, `present` shows each frame once it is made.
 class ScriptRunner {
  public:
-  ScriptRunner(Session& session, double dt) : session_(session), dt_(dt) {}
+  ScriptRunner(Session& session, double dt, std::function<void()> present = {})
+      : session_(session), dt_(dt), present_(std::move(present)) {}
 
   // Empty on success, else the message naming the line.
   std::string Run(const std::vector<ScriptCommand>& commands) {
@@ -60,7 +63,10 @@ class ScriptRunner {
   }
 
   void Frames(long long n) {
-    for (long long i = 0; i < n; ++i) session_.Tick(static_cast<float>(dt_));
+    for (long long i = 0; i < n; ++i) {
+      session_.Tick(static_cast<float>(dt_));
+      if (present_) present_();
+    }
   }
 
  private:
@@ -203,7 +209,39 @@ class ScriptRunner {
 
   Session& session_;
   double dt_;
+  std::function<void()> present_;
 };
+
+// The script of the run, parsed; an empty list without one. False, with the message printed,
+// when it cannot be read or parsed.
+bool ReadScript(const Options& options, std::vector<ScriptCommand>& commands) {
+  if (!options.script) return true;
+  std::string source;
+  if (!ReadText(*options.script, source)) {
+    std::fprintf(stderr, "driftyard: cannot read the script %s\n", options.script->c_str());
+    return false;
+  }
+  ParsedScript parsed = ParseScript(source);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "driftyard: %s: %s\n", options.script->c_str(), parsed.error.c_str());
+    return false;
+  }
+  commands = std::move(parsed.commands);
+  return true;
+}
+
+// The end of a run: the state dump and what was heard, as the options ask.
+int Finish(const Options& options, Session& session) {
+  if (options.dump && !WriteJson(*options.dump, session.Dump())) {
+    std::fprintf(stderr, "driftyard: cannot write %s\n", options.dump->c_str());
+    return kExitFailure;
+  }
+  if (!session.WriteAudioOut()) {
+    std::fprintf(stderr, "driftyard: cannot write %s\n", options.audioOut->c_str());
+    return kExitFailure;
+  }
+  return kExitOk;
+}
 
 std::optional<DateTime> StartInstant(const Options& options, std::string& error) {
   if (!options.utc) return SystemClock().Now();
@@ -218,19 +256,7 @@ std::filesystem::path DataDirOf(const Options& options) {
 
 int RunHeadless(const Options& options, DateTime start) {
   std::vector<ScriptCommand> commands;
-  if (options.script) {
-    std::string source;
-    if (!ReadText(*options.script, source)) {
-      std::fprintf(stderr, "driftyard: cannot read the script %s\n", options.script->c_str());
-      return kExitBadInput;
-    }
-    ParsedScript parsed = ParseScript(source);
-    if (!parsed.error.empty()) {
-      std::fprintf(stderr, "driftyard: %s: %s\n", options.script->c_str(), parsed.error.c_str());
-      return kExitBadInput;
-    }
-    commands = std::move(parsed.commands);
-  }
+  if (!ReadScript(options, commands)) return kExitBadInput;
 
   // A screenshot needs a GL context even in a headless run: a hidden window gives one.
   std::unique_ptr<Window> window;
@@ -263,11 +289,7 @@ int RunHeadless(const Options& options, DateTime start) {
       return kExitFailure;
     }
   }
-  if (options.dump && !WriteJson(*options.dump, session.Dump())) {
-    std::fprintf(stderr, "driftyard: cannot write %s\n", options.dump->c_str());
-    return kExitFailure;
-  }
-  return kExitOk;
+  return Finish(options, session);
 }
 
 // While the window is minimised or hidden nothing is drawn and the game ticks about this often,
@@ -276,7 +298,24 @@ constexpr double kHiddenTickSeconds = 0.1;
 // A frame longer than this (a breakpoint, a stalled machine) counts as this long.
 constexpr double kLongestFrame = 0.25;
 
+// A scripted run in the window: every frame of the script drawn and shown, at --dt each; the run
+// ends with the script.
+int RunWindowedScript(const Options& options, Session& session, Window& window,
+                      const std::vector<ScriptCommand>& commands) {
+  ScriptRunner runner(session, options.dt, [&window] {
+    window.PollEvents();
+    window.SwapBuffers();
+  });
+  if (std::string error = runner.Run(commands); !error.empty()) {
+    std::fprintf(stderr, "driftyard: %s: %s\n", options.script->c_str(), error.c_str());
+    return kExitBadInput;
+  }
+  return Finish(options, session);
+}
+
 int RunWindowed(const Options& options, DateTime start) {
+  std::vector<ScriptCommand> commands;
+  if (!ReadScript(options, commands)) return kExitBadInput;
   auto window = Window::Create({options.windowWidth, options.windowHeight, true, true, "Driftyard"});
   if (!window) {
     std::fprintf(stderr, "driftyard: no window could be opened (no display or no OpenGL ES 3.0)\n");
@@ -284,6 +323,7 @@ int RunWindowed(const Options& options, DateTime start) {
   }
   Session session(options, DataDirOf(options), start, window.get());
   session.Start();
+  if (options.script) return RunWindowedScript(options, session, *window, commands);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   int frames = 0;
@@ -313,8 +353,7 @@ int RunWindowed(const Options& options, DateTime start) {
     }
     if (!hidden) window->SwapBuffers();
   }
-  if (options.dump) WriteJson(*options.dump, session.Dump());
-  return kExitOk;
+  return Finish(options, session);
 }
 
 // Sets the asset root for the run; false, with a message, when there are none.

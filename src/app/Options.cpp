@@ -26,7 +26,8 @@ bool ParseSize(std::string_view text, int& w, int& h) {
 std::string UsageText() {
   return "usage: driftyard [--headless] [--assets DIR] [--data-dir DIR] [--seed N]\n"
          "                 [--utc 2026-12-22T10:00:00Z] [--dt SECONDS] [--lang NAME]\n"
-         "                 [--script FILE] [--dump FILE] [--window WxH] [--screenshot FILE --frames N]\n";
+         "                 [--script FILE] [--dump FILE] [--window WxH] [--screenshot FILE --frames N]\n"
+         "                 [--audio-out FILE]\n";
 }
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
@@ -72,6 +73,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       o.script = value;
     } else if (arg == "--dump") {
       o.dump = value;
+    } else if (arg == "--audio-out") {
+      if (value.empty()) return fail("--audio-out needs a file");
+      o.audioOut = value;
     } else if (arg == "--screenshot") {
       o.screenshot = value;
     } else if (arg == "--frames") {

@@ -19,9 +19,14 @@ struct Options {
   double dt = 1.0 / 60.0;
   // The device's system language as the platform would name it ("English", "ChineseSimplified").
   std::optional<std::string> lang;
+  // Headless, the script drives the whole run; in a window it drives the run's frames (of --dt
+  // each, drawn and shown) and the run ends with it.
   std::optional<std::string> script;
   std::optional<std::string> dump;
   std::optional<std::string> screenshot;
+  // Mixes the sound through OpenAL's loopback device instead of a sound card and writes what was
+  // heard to this WAV file (stereo, 16-bit, 44.1 kHz) when the run ends.
+  std::optional<std::string> audioOut;
   int frames = 1;
   int windowWidth = 540;
   int windowHeight = 960;

@@ -11,7 +11,7 @@
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/assets/AssetLocator.h"
 #include "platform/audio/Audio.h"
-#include "platform/audio/ClipSynth.h"
+#include "platform/audio/WavFile.h"
 #include "platform/calendar/Calendar.h"
 #include "platform/calendar/ManualClock.h"
 #include "platform/device/Device.h"
@@ -38,9 +38,14 @@
 #include "scenes/MainScene.h"
 #include "scenes/ModelIcons.h"
 #include "station/DataAssets.h"
+#include "ui/GameSounds.h"
+#include "ui/GameSprites.h"
 
 namespace dy {
 namespace {
+
+// The --audio-out mix: CD rate, stereo.
+constexpr int kHeardRate = 44100;
 
 std::uint64_t SeedFor(const Options& o) {
   if (o.seed) return *o.seed;
@@ -133,6 +138,7 @@ void Session::AttachFacilities(App& app) {
   app.input = std::make_shared<Input>();
   app.physics = std::make_shared<Physics>();
   app.ui = std::make_shared<UiSystem>();
+  GameSprites::AddTo(app.ui->GetSprites());
   app.i18n = std::make_shared<Localization>();
 
   app.calendar = std::make_shared<Calendar>();
@@ -149,8 +155,16 @@ void Session::AttachFacilities(App& app) {
     app.graphics = Graphics::Create();
   }
   // Synthesising the clips takes a noticeable moment: once per session, not once per restart.
-  if (clips_.empty()) clips_ = ClipSynth::GameClips();
-  app.audio = options_.headless ? Audio::CreateRecording(clips_) : Audio::Open(clips_);
+  if (clips_.empty()) clips_ = GameSounds::MakeClips();
+  if (options_.audioOut) {
+    app.audio = Audio::OpenLoopback(clips_, kHeardRate);
+    if (!app.audio) {
+      Log::Line("audio: this OpenAL has no loopback device, nothing is heard");
+      app.audio = Audio::CreateRecording(clips_);
+    }
+  } else {
+    app.audio = options_.headless ? Audio::CreateRecording(clips_) : Audio::Open(clips_);
+  }
 
   // The templates are read once per session: their sprites and clips are the same in every app.
   if (!prefabs_) {
@@ -232,6 +246,19 @@ void Session::SetDrawing(bool drawing) {
 void Session::Tick(float realSeconds) {
   if (window_ != nullptr) app_->screenSize = window_->GetFramebufferSize();
   app_->Tick(realSeconds);
+  if (options_.audioOut && app_->audio) {
+    // The loopback device plays only as far as it is mixed: one frame's worth each tick.
+    heardCarry_ += static_cast<double>(realSeconds) * kHeardRate;
+    const int frames = static_cast<int>(heardCarry_);
+    heardCarry_ -= frames;
+    const std::vector<int16_t> mixed = app_->audio->Render(frames);
+    heard_.insert(heard_.end(), mixed.begin(), mixed.end());
+  }
+}
+
+bool Session::WriteAudioOut() const {
+  if (!options_.audioOut) return true;
+  return WriteWav(*options_.audioOut, WavData{kHeardRate, 2, heard_});
 }
 
 Node* Session::FindActiveNode(const std::string& path) {
@@ -284,6 +311,7 @@ nlohmann::json DumpApp(App& app, const std::function<std::optional<glm::vec2>(co
   out["screen"] = {app.screenSize.x, app.screenSize.y};
   out["language"] = app.i18n ? app.i18n->GetLanguage() : "";
   out["localData"] = LocalData::DumpState();
+  out["settings"] = DumpSettings(app);
   if (app.prefs) {
     out["prefs"] = PrefsJson(*app.prefs);
     out["prefsSetAside"] = SetAsideJson(app.prefs->SetAsideEntries());

@@ -63,6 +63,9 @@ class Session {
   // The same through a main camera already found (none: 3-D nodes are not on the screen).
   std::optional<glm::vec2> ScreenPositionOf(const Node& node, const Camera* camera);
   nlohmann::json Dump();
+  // With --audio-out: writes what the loopback mix heard since the session began, restarts
+  // included; false when it cannot be written.
+  bool WriteAudioOut() const;
 
  private:
   void AttachFacilities(App& app);
@@ -74,6 +77,9 @@ class Session {
   DateTime startUtc_;
   Window* window_;
   std::vector<ClipPtr> clips_;
+  // The --audio-out mix so far (stereo), and the part of a sample frame each tick leaves over.
+  std::vector<int16_t> heard_;
+  double heardCarry_ = 0.0;
   std::shared_ptr<PrefabLibrary> prefabs_;
   std::unique_ptr<App> app_;
   // The UTC clock carries over a restart: the app is new, the world's time is not.

@@ -1,6 +1,12 @@
 #include "app/StateDump.h"
 
+#include "core/Config.h"
+#include "platform/app/App.h"
+#include "platform/i18n/Localization.h"
 #include "platform/scene/Scene.h"
+#include "ui/AudioManager.h"
+#include "ui/LanguageManager.h"
+#include "ui/SettingsManager.h"
 
 namespace dy {
 namespace {
@@ -33,6 +39,21 @@ nlohmann::json DumpScene(const Scene& scene, const ScreenLocator& locate) {
   nlohmann::json nodes = nlohmann::json::array();
   scene.ForEachNode([&](Node& node) { nodes.push_back(DumpNode(node, locate)); });
   return {{"name", scene.GetName()}, {"nodes", std::move(nodes)}};
+}
+
+nlohmann::json DumpSettings(const App& app) {
+  nlohmann::json out;
+  const SettingsManager* settings = SettingsManager::Instance();
+  out["settingsData"] = settings != nullptr ? nlohmann::json(settings->settingsData) : nlohmann::json(nullptr);
+  const LanguageManager* language = LanguageManager::Instance();
+  out["languageInfo"] = language != nullptr ? nlohmann::json(language->languageInfo) : nlohmann::json(nullptr);
+  out["configLanguage"] = static_cast<int>(Config::language);
+  out["configLanguageName"] = LanguageManager::ItemName(Config::language);
+  out["localizationLanguage"] = app.i18n ? app.i18n->GetLanguage() : "";
+  const AudioManager* audio = AudioManager::Instance();
+  out["musicPlaying"] = audio != nullptr && audio->IsMusicPlaying();
+  out["moneySources"] = audio != nullptr ? audio->MoneySourceCount() : 0;
+  return out;
 }
 
 }  // namespace dy

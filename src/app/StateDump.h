@@ -8,6 +8,7 @@
 
 namespace dy {
 
+class App;
 class Node;
 class Scene;
 class SceneManager;
@@ -20,5 +21,10 @@ using ScreenLocator = std::function<std::optional<glm::vec2>(const Node&)>;
 // flags, world position, screen position and each component's state.
 nlohmann::json DumpScene(const Scene& scene, const ScreenLocator& locate);
 nlohmann::json DumpNode(const Node& node, const ScreenLocator& locate);
+
+// The player's settings and language as the game holds them: the settings record and the
+// language record (null where their manager does not exist), `Config::language`, the
+// localization's language, whether the music plays and how many sources the money node has.
+nlohmann::json DumpSettings(const App& app);
 
 }  // namespace dy

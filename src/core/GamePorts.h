@@ -5,6 +5,7 @@
 #include "core/LocalData.h"
 #include "core/MissionType.h"
 #include "core/ShowAdType.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Ports.h"
 #include "platform/scene/Scene.h"
@@ -15,6 +16,10 @@ namespace dy {
 // progress, the reward animations, ads and the tutorial live in the top areas (ui, rewards, ads)
 // and are bound by the main scene's composition. Each method's body is what happens when nothing
 // is bound.
+
+// The sounds a ship plays on its own source: carrying a building in, setting it in place,
+// repairing, pulling a drift object in.
+enum class ShipSound { BuildMove, BuildDone, BuildFix, Inhale };
 
 // The named sounds, each gated by the player's settings.
 class SoundPort {
@@ -30,6 +35,8 @@ class SoundPort {
   virtual void StopBackground() {}
   // Whether sounds (the ships' own among them) may play.
   virtual bool GetSoundAudio() { return true; }
+  // The clip of a ship's sound; unbound there is none, and the ship stays quiet.
+  virtual ClipPtr GetShipClip(ShipSound /*sound*/) { return nullptr; }
 };
 
 // The daily missions: `doneNum` more of `type` (signed: spending counts against the money

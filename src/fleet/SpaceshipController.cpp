@@ -179,14 +179,15 @@ float SpaceshipController::Progress() const {
   return progress != nullptr ? progress->GetFillAmount() : 0.0f;
 }
 
-void SpaceshipController::SwitchSound(std::string_view clip, bool isLoop) {
-  if (!PortOf<SoundPort>(GetNode()).GetSoundAudio()) return;
+void SpaceshipController::SwitchSound(ShipSound sound, bool isLoop) {
+  SoundPort& sounds = PortOf<SoundPort>(GetNode());
+  if (!sounds.GetSoundAudio()) return;
   AudioSource* source = audioSource_.Get();
-  const App* app = GetApp();
-  if (source == nullptr || app == nullptr || !app->audio) return;
+  ClipPtr clip = sounds.GetShipClip(sound);
+  if (source == nullptr || !clip) return;
   source->Stop();
   source->SetLoop(isLoop);
-  source->SetClip(app->audio->GetClip(clip));
+  source->SetClip(std::move(clip));
   source->Play();
 }
 

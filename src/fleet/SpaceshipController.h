@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "core/GamePorts.h"
 #include "fleet/BaseCommand.h"
 #include "fleet/SpaceshipStatus.h"
 #include "platform/scene/Component.h"
@@ -125,7 +126,7 @@ class SpaceshipController : public Behaviour<SpaceshipController> {
   void SetBeam(bool on);
   void SetProgress(float fill);
   float Progress() const;
-  void SwitchSound(std::string_view clip, bool isLoop);
+  void SwitchSound(ShipSound sound, bool isLoop);
   void StopSound();
 
   void Resume(bool requestPath);

@@ -6,7 +6,6 @@
 
 #include "core/LocalData.h"
 #include "fleet/SpaceshipController.h"
-#include "platform/audio/ClipSynth.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMovement.h"
 #include "platform/tween/Tweens.h"
@@ -79,11 +78,11 @@ void SpaceshipController::HandOverDone() {
   Resume(false);
   MoveTo(buildPosition_, true);
   status = SpaceshipStatus::BuildDone;
-  SwitchSound(ClipNames::kBuildMove, true);
+  SwitchSound(ShipSound::BuildMove, true);
 }
 
 void SpaceshipController::FinishBuild() {
-  SwitchSound(ClipNames::kBuildDone, false);
+  SwitchSound(ShipSound::BuildDone, false);
   if (BuildController* building = TargetBuilding()) building->Upgrading(GetNode());
   SetBeam(false);
   buildModel_ = NodeHandle();
@@ -98,7 +97,7 @@ void SpaceshipController::StartPullIn() {
   Node* object = moveDestination_.Get();
   if (NavAgent* agent = agent_.Get()) agent->SetStopped(true);
   WithObject(object, [](DriftObjectPort& p, Node& o) { p.StopMove(o); });
-  SwitchSound(ClipNames::kInhale, false);
+  SwitchSound(ShipSound::Inhale, false);
   tweens->To<float>(GetNode(), [this] { return Progress(); }, [this](float f) { SetProgress(f); }, 1.0f,
                     kPullInSeconds)
       .SetDelay(kPullInDelay)
@@ -179,7 +178,7 @@ void SpaceshipController::StartRepair() {
 }
 
 void SpaceshipController::Hover() {
-  SwitchSound(ClipNames::kBuildFix, true);
+  SwitchSound(ShipSound::BuildFix, true);
   SetEffect(fixEffect_, true);
   Tweens* tweens = GetTweens();
   if (tweens == nullptr) return;

@@ -9,6 +9,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "scenes/MainSceneAudio.h"
 
 namespace dy {
 namespace {
@@ -47,6 +48,7 @@ Node& AddPiece(Node& parent, UiSystem* ui, const char* name, const char* sprite,
 void BuildLoadingScene(Scene& scene) {
   App* app = scene.GetApp();
   UiSystem* ui = app ? app->ui.get() : nullptr;
+  BuildLanguage(scene);
 
   Node& canvasNode = scene.CreateNode("Canvas");
   canvasNode.AddComponent<RectTransform>();

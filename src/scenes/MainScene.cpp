@@ -26,6 +26,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/MainSceneAds.h"
+#include "scenes/MainSceneAudio.h"
 #include "scenes/MainSceneDrift.h"
 #include "scenes/MainSceneFleet.h"
 #include "scenes/MainScenePorts.h"
@@ -322,7 +323,8 @@ void BuildManagers(Scene& scene) {
 }  // namespace
 
 std::vector<SceneStep> MainSceneSteps() {
-  return {BindMainScenePorts, BuildAds, BuildCamera, BuildSkyAndLight, BuildLevel, BuildRecyclePoint, BuildCanvas, BuildManagers};
+  return {BindMainScenePorts, BuildAds, BuildCamera, BuildSkyAndLight, BuildLevel, BuildRecyclePoint, BuildCanvas, BuildSound,
+          BuildManagers};
 }
 
 std::vector<std::string> MainSceneTemplates(int level) {
@@ -331,6 +333,7 @@ std::vector<std::string> MainSceneTemplates(int level) {
                                     kBuildEffectTemplate, kBuildItemTemplate, "levels/" + name, "planets/" + name, "skies/" + name};
   for (std::string& ship : MainSceneFleetTemplates()) names.push_back(std::move(ship));
   for (std::string& drift : MainSceneDriftTemplates()) names.push_back(std::move(drift));
+  for (std::string& sound : MainSceneSoundTemplates()) names.push_back(std::move(sound));
   return names;
 }
 

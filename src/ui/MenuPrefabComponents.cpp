@@ -5,6 +5,7 @@
 #include "platform/prefab/PrefabLibrary.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "ui/AudioManager.h"
 
 namespace dy {
 namespace {
@@ -34,11 +35,27 @@ void ReadContentSizeFitter(ContentSizeFitter& c, const PrefabFields& f) {
   c.verticalFit = ReadFit(f, "verticalFit", c.verticalFit);
 }
 
+void ReadAudioManager(AudioManager& c, const PrefabFields& f) {
+  f.LinkComponent("background", c.background);
+  f.LinkComponent("check", c.check);
+  f.LinkComponent("check2", c.check2);
+  f.LinkComponent("lotReward", c.lotReward);
+  f.LinkComponent("signIn", c.signIn);
+  f.LinkComponent("money", c.money);
+  f.LinkComponent("drift", c.drift);
+  c.moneyClip = f.GetClip("moneyClip");
+  c.buildMoveClip = f.GetClip("buildMoveClip");
+  c.buildDoneClip = f.GetClip("buildDoneClip");
+  c.buildFixClip = f.GetClip("buildFixClip");
+  c.inhaleClip = f.GetClip("inhaleClip");
+}
+
 }  // namespace
 
 void RegisterMenuPrefabComponents(PrefabLibrary& library) {
   library.RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup", ReadVerticalLayoutGroup);
   library.RegisterComponent<ContentSizeFitter>("ContentSizeFitter", ReadContentSizeFitter);
+  library.RegisterComponent<AudioManager>("AudioManager", ReadAudioManager);
 }
 
 }  // namespace dy

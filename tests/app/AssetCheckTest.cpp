@@ -15,6 +15,7 @@
 #include "platform/ui/UiSystem.h"
 #include "scenes/MainScene.h"
 #include "support/GameTemplates.h"
+#include "ui/GameSprites.h"
 
 namespace dy {
 namespace {
@@ -30,6 +31,12 @@ nlohmann::json ReadJson(const fs::path& file) {
 }
 
 void WriteJson(const fs::path& file, const nlohmann::json& json) { std::ofstream(file) << json.dump(1); }
+
+// The templates name the game's sprites, which the game paints into its UI.
+UiSystem& WithGameSprites(UiSystem& ui) {
+  GameSprites::AddTo(ui.GetSprites());
+  return ui;
+}
 
 // The game's templates as the game reads them, from `root`.
 std::unique_ptr<PrefabLibrary> LoadTemplates(UiSystem& ui, const fs::path& root = kAssets / "prefabs") {
@@ -57,7 +64,7 @@ class AssetCheckTest : public ::testing::Test {
 
   testing::StoreTestDir dir_;
   UiSystem ui_;
-  std::unique_ptr<PrefabLibrary> templates_ = LoadTemplates(ui_);
+  std::unique_ptr<PrefabLibrary> templates_ = LoadTemplates(WithGameSprites(ui_));
 };
 
 TEST_F(AssetCheckTest, TheShippedAssetsPass) {

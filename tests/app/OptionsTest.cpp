@@ -9,7 +9,7 @@ TEST(OptionsTest, ReadsAllOptions) {
   const ParsedOptions p = ParseOptions({"--headless", "--assets", "/opt/a", "--data-dir", "/tmp/x", "--seed", "42", "--utc",
                                         "2026-12-22T10:00:00Z", "--dt", "0.05", "--lang", "ChineseTraditional",
                                         "--script", "s.txt", "--dump", "d.json", "--window", "720x1280",
-                                        "--screenshot", "a.png", "--frames", "30"});
+                                        "--screenshot", "a.png", "--frames", "30", "--audio-out", "heard.wav"});
   ASSERT_EQ(p.error, "");
   const Options& o = p.options;
   EXPECT_TRUE(o.headless);
@@ -25,6 +25,7 @@ TEST(OptionsTest, ReadsAllOptions) {
   EXPECT_EQ(o.windowHeight, 1280);
   EXPECT_EQ(*o.screenshot, "a.png");
   EXPECT_EQ(o.frames, 30);
+  EXPECT_EQ(*o.audioOut, "heard.wav");
 }
 
 TEST(OptionsTest, DefaultsWithoutArguments) {
@@ -36,6 +37,7 @@ TEST(OptionsTest, DefaultsWithoutArguments) {
   EXPECT_EQ(p.options.windowHeight, 960);
   EXPECT_FALSE(p.options.seed.has_value());
   EXPECT_FALSE(p.options.assets.has_value());
+  EXPECT_FALSE(p.options.audioOut.has_value());
 }
 
 TEST(OptionsTest, RefusesBadValues) {
@@ -44,6 +46,7 @@ TEST(OptionsTest, RefusesBadValues) {
       {"--dt", "2"},       {"--dt", "inf"},        {"--window", "540"},  {"--window", "0x10"},
       {"--frames", "0"},   {"--bogus", "1"},       {"stray"},            {"--data-dir", ""},
       {"--assets", ""},    {"--assets"},
+      {"--audio-out", ""}, {"--audio-out"},
   };
   for (const auto& args : cases) {
     EXPECT_NE(ParseOptions(args).error, "") << args[0];

@@ -113,7 +113,7 @@ TEST(BadInputTest, ALevelPastTheLastAndNegativeBalancesAreMended) {
   std::set<std::string> kept;
   for (const auto& e : r.dump["prefsSetAside"]) kept.insert(e["key"].get<std::string>() + "=" + e["value"].get<std::string>());
   EXPECT_EQ(kept, (std::set<std::string>{"Money=-1000", "Diamond=-2147483648"}));
-  EXPECT_EQ(r.dump["log"].size(), 3u) << r.dump["log"].dump();
+  EXPECT_EQ(GameLog(r.dump).size(), 3u) << r.dump["log"].dump();
 }
 
 // The disk refuses every write of a run: the purchase is played, the banner says progress is not
@@ -136,15 +136,15 @@ TEST(BadInputTest, WhenTheDiskRefusesWritesTheGameSaysSoAndTheSaveStaysWhole) {
   ASSERT_NE(warning, nullptr);
   EXPECT_TRUE(FindComponent(*warning, "SaveWarning")->at("shown").get<bool>());
   EXPECT_TRUE(FindNode(failing.dump, "Canvas/SaveWarning/Banner")->at("activeSelf").get<bool>());
-  ASSERT_EQ(failing.dump["log"].size(), 1u) << failing.dump["log"].dump();
-  EXPECT_NE(failing.dump["log"][0].get<std::string>().find("not being kept"), std::string::npos);
+  ASSERT_EQ(GameLog(failing.dump).size(), 1u) << failing.dump["log"].dump();
+  EXPECT_NE(GameLog(failing.dump)[0].find("not being kept"), std::string::npos);
 
   const RunResult after = game.Run("wait 2.5\n");
   ASSERT_EQ(after.exitCode, 0) << after.output;
   EXPECT_EQ(after.dump["prefs"]["Money"]["value"], 4650);
   EXPECT_EQ(after.dump["records"]["Level1"]["levelBuildData"][0]["curLevel"], 1);
   EXPECT_TRUE(after.dump["save"]["keepingProgress"].get<bool>());
-  EXPECT_TRUE(after.dump["log"].empty()) << after.dump["log"].dump();
+  EXPECT_TRUE(GameLog(after.dump).empty()) << after.dump["log"].dump();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -32,14 +34,22 @@ GameRun::~GameRun() {
 }
 
 RunResult GameRun::Run(const std::string& script, const std::vector<std::string>& extraArgs) {
+  return Launch(true, script, extraArgs);
+}
+
+RunResult GameRun::RunWindowed(const std::string& script, const std::vector<std::string>& extraArgs) {
+  return Launch(false, script, extraArgs);
+}
+
+RunResult GameRun::Launch(bool headless, const std::string& script, const std::vector<std::string>& extraArgs) {
   ++runs_;
   const auto scriptPath = workDir_ / ("script" + std::to_string(runs_) + ".txt");
   const auto dumpPath = workDir_ / ("dump" + std::to_string(runs_) + ".json");
   const auto outputPath = workDir_ / ("output" + std::to_string(runs_) + ".txt");
   std::ofstream(scriptPath) << script;
   std::string command = workingDir_.empty() ? std::string() : "cd " + Quote(workingDir_.string()) + " && ";
-  command += Quote(program_.string()) + " --headless --data-dir " + Quote(dataDir_.string()) +
-                        " --script " + Quote(scriptPath.string()) + " --dump " + Quote(dumpPath.string());
+  command += Quote(program_.string()) + (headless ? " --headless" : "") + " --data-dir " + Quote(dataDir_.string()) +
+             " --script " + Quote(scriptPath.string()) + " --dump " + Quote(dumpPath.string());
   for (const auto& arg : extraArgs) command += " " + Quote(arg);
   command += " >" + Quote(outputPath.string()) + " 2>&1";
   RunResult result;
@@ -69,6 +79,19 @@ std::string CMakeCommand() { return DY_CMAKE_COMMAND; }
 void GameRun::UseProgram(std::filesystem::path program, std::filesystem::path workingDir) {
   program_ = std::move(program);
   workingDir_ = std::move(workingDir);
+}
+
+std::vector<std::string> GameLog(const nlohmann::json& dump) {
+  std::vector<std::string> out;
+  if (!dump.contains("log")) return out;
+  for (const auto& entry : dump["log"]) {
+    const std::string line = entry.get<std::string>();
+    const bool languageName =
+        !line.empty() && std::all_of(line.begin(), line.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+    if (languageName || line == "简体中文" || line == "繁体中文") continue;
+    out.push_back(line);
+  }
+  return out;
 }
 
 const nlohmann::json* FindNode(const nlohmann::json& dump, const std::string& path) {

@@ -8,7 +8,7 @@
 
 namespace dy::e2e {
 
-// A headless run of the game program in a temporary data directory of its own.
+// A run of the game program (headless, or in a window) in a temporary data directory of its own.
 struct RunResult {
   int exitCode = -1;
   std::string output;  // stdout and stderr together
@@ -29,8 +29,12 @@ class GameRun {
   // Later runs start this program (another copy of the game, an installed one) instead of the
   // build's, in `workingDir` when one is given.
   void UseProgram(std::filesystem::path program, std::filesystem::path workingDir = {});
+  // The same in a window (a display is needed): every frame of the script drawn and shown.
+  RunResult RunWindowed(const std::string& script, const std::vector<std::string>& extraArgs = {});
 
  private:
+  RunResult Launch(bool headless, const std::string& script, const std::vector<std::string>& extraArgs);
+
   std::filesystem::path workDir_;
   std::filesystem::path dataDir_;
   std::filesystem::path program_;
@@ -44,6 +48,11 @@ std::filesystem::path BuildDir();
 std::string CMakeCommand();
 // `s` quoted for the shell.
 std::string Quote(const std::string& s);
+
+// The dump's log lines but the language detection's, which every start writes until the player
+// picks a language: the device's language as the platform names it ("English", "Unknown", ...)
+// and, for a Chinese one, which Chinese.
+std::vector<std::string> GameLog(const nlohmann::json& dump);
 
 // The dump entry of the node at `path` in any loaded scene, or null.
 const nlohmann::json* FindNode(const nlohmann::json& dump, const std::string& path);

@@ -66,7 +66,7 @@ TEST_F(SpaceshipOrders, APurchaseIsFetchedAndBroughtInAndTheBuildCompletesOnlyWh
   EXPECT_EQ(b.FollowSpaceship(), &ship.GetNode());
   EXPECT_TRUE(BeamOn(ship));
   EXPECT_FALSE(ship.Agent()->IsStopped());
-  EXPECT_EQ(Plays(ClipNames::kBuildMove.data()), 1);
+  EXPECT_EQ(Plays(ClipName(ShipSound::BuildMove)), 1);
   Frames(2);
   const auto* beam = ship.GetNode().Find("Effects/Build")->GetComponent<LineRenderer>();
   EXPECT_NEAR(glm::distance(beam->GetPosition(0), ship.GetNode().GetPosition()), 0.0f, 1e-4f);
@@ -78,7 +78,7 @@ TEST_F(SpaceshipOrders, APurchaseIsFetchedAndBroughtInAndTheBuildCompletesOnlyWh
   EXPECT_FALSE(BeamOn(ship));
   EXPECT_FALSE(CanvasShown(ship));
   EXPECT_EQ(ship.status, S::Patrol);
-  EXPECT_EQ(Plays(ClipNames::kBuildDone.data()), 1);
+  EXPECT_EQ(Plays(ClipName(ShipSound::BuildDone)), 1);
   EXPECT_EQ(manager->curBuildNum, 1);
   RunFor(BuildController::kSettleSeconds + 0.05f);
   EXPECT_EQ(manager->curBuildNum, 0);
@@ -202,7 +202,7 @@ TEST_F(SpaceshipOrders, ARepairDescendsHoversClimbsAndCreditsTheMissionBeforeThe
   RunFor(2.0f);
   EXPECT_NEAR(ship.GetNode().GetPosition().y, 3.0f, 0.05f);
   EXPECT_TRUE(EffectOn(ship, "Fix"));
-  EXPECT_EQ(Plays(ClipNames::kBuildFix.data()), 1);
+  EXPECT_EQ(Plays(ClipName(ShipSound::BuildFix)), 1);
   RunFor(1.9f);
   EXPECT_EQ(Fill(ship), 0.0f);
   RunFor(3.2f);
@@ -237,17 +237,17 @@ TEST_F(SpaceshipOrders, ShipSoundsPlayOnlyWithSoundOnButTheRepairSilencesTheShip
   for (const Case& k : cases) {
     SCOPED_TRACE(k.soundOn);
     ports.getSoundAudio = [&] { return k.soundOn; };
-    const int before = Plays(ClipNames::kBuildFix.data());
+    const int before = Plays(ClipName(ShipSound::BuildFix));
     // Something already sounding on the ship, which the switch replaces and the repair stops.
-    source->SetClip(app.audio->GetClip(ClipNames::kInhale));
+    source->SetClip(app.audio->GetClip(ClipName(ShipSound::Inhale)));
     source->SetLoop(true);
     source->Play();
     c.GetBuildInfo()->curHealth = 1;
     c.IntegrityStep(BuildController::kIntegrityTick);
     c.RequestFix();
     ASSERT_TRUE(RunUntil([&] { return EffectOn(ship, "Fix"); }));
-    EXPECT_EQ(Plays(ClipNames::kBuildFix.data()) - before, k.plays);
-    EXPECT_EQ(source->GetClip()->name, k.soundOn ? ClipNames::kBuildFix : ClipNames::kInhale);
+    EXPECT_EQ(Plays(ClipName(ShipSound::BuildFix)) - before, k.plays);
+    EXPECT_EQ(source->GetClip()->name, k.soundOn ? ClipName(ShipSound::BuildFix) : ClipName(ShipSound::Inhale));
     EXPECT_TRUE(source->IsPlaying());
     ASSERT_TRUE(RunUntil([&] { return !EffectOn(ship, "Fix"); }, 6.0f));
     EXPECT_FALSE(source->IsPlaying());
@@ -300,7 +300,7 @@ TEST_F(SpaceshipOrders, ACarriedObjectGoesWhereItsKindPaysOut) {
     EXPECT_FALSE(CanvasShown(ship));
     EXPECT_EQ(resets, c.resets);
     EXPECT_NEAR(glm::distance(ship.Agent()->GetDestination(), c.dropAt), 0.0f, 1e-3f);
-    EXPECT_EQ(Plays(ClipNames::kInhale.data()), &c - cases + 1);
+    EXPECT_EQ(Plays(ClipName(ShipSound::Inhale)), &c - cases + 1);
 
     ASSERT_TRUE(RunUntil([&] { return ship.status == S::Standby; }));
     EXPECT_EQ(calls.back(), "recycle");

@@ -6,6 +6,7 @@
 
 #include "fleet/SpaceshipFixture.h"
 #include "platform/ui/UiSystem.h"
+#include "ui/GameSprites.h"
 
 namespace dy {
 namespace {
@@ -98,6 +99,7 @@ TEST_F(SpaceshipQueue, ATargetThatIsGoneDoesNotHoldUpTheQueue) {
 
 TEST_F(SpaceshipQueue, StartingAStateShowsTheDisplayAndTheIconOfItsTarget) {
   app.ui = std::make_shared<UiSystem>();
+  GameSprites::AddTo(app.ui->GetSprites());
   struct Case {
     S status;
     const char* tag;

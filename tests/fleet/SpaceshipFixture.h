@@ -14,12 +14,12 @@
 #include "fleet/SpaceshipManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/ClipSynth.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMovement.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/ui/Image.h"
 #include "station/StationFixture.h"
+#include "support/GameSounds.h"
 
 namespace dy::testing {
 
@@ -28,7 +28,26 @@ class SpaceshipWorld : public StationWorld {
   // The ships' flight plane, above every repair request of the station.
   static constexpr float kPlaneHeight = 10.0f;
 
-  SpaceshipWorld() { app.audio = Audio::CreateRecording(ClipSynth::GameClips(8000)); }
+  // The game's ship sounds by the names its sound recipes give them.
+  static const char* ClipName(ShipSound sound) {
+    switch (sound) {
+      case ShipSound::BuildMove:
+        return "buildMove";
+      case ShipSound::BuildDone:
+        return "buildDone";
+      case ShipSound::BuildFix:
+        return "buildFix";
+      case ShipSound::Inhale:
+        return "inhale";
+    }
+    return "";
+  }
+
+  // The ships find their clips through the sound port, as the audio manager hands them out.
+  SpaceshipWorld() {
+    app.audio = Audio::CreateRecording(GameSoundClips(8000));
+    ports.getShipClip = [this](ShipSound sound) { return app.audio->GetClip(ClipName(sound)); };
+  }
 
   Node& ShipParent() {
     if (shipParent == nullptr) {

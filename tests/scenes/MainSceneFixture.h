@@ -16,6 +16,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/MainScene.h"
+#include "ui/GameSprites.h"
 
 namespace dy::testing {
 
@@ -29,6 +30,7 @@ class MainSceneFixture : public ::testing::Test {
     Log::ClearRecent();
     app.screenSize = {1080, 1920};
     app.ui = std::make_shared<UiSystem>();
+    GameSprites::AddTo(app.ui->GetSprites());
     app.i18n = std::make_shared<Localization>();
     app.tweens = std::make_shared<Tweens>();
     app.routines = std::make_shared<Routines>(&app.time);

@@ -5,6 +5,7 @@
 
 #include "MainSceneFixture.h"
 #include "app/Session.h"
+#include "platform/device/Device.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
@@ -322,7 +323,7 @@ struct HudCase {
   int level;
   int money;
   int diamond;
-  std::string language;
+  std::string deviceLanguage;  // as the platform names it; nobody has chosen a language yet
   std::string title;
   std::string moneyText;
 };
@@ -330,18 +331,19 @@ struct HudCase {
 TEST_F(MainSceneTest, TheHudShowsThePlayersValuesFromTheStart) {
   const HudCase cases[] = {
       {1, 500, 0, "English", "Level 1", "500"},
-      {3, 1234567, 12, "Chinese", "第3关", "1.2M"},
-      {2, 42, 7, "Chinese (Taiwan)", "第2關", "42"},
+      {3, 1234567, 12, "ChineseSimplified", "第3关", "1.2M"},
+      {2, 42, 7, "ChineseTraditional", "第2關", "42"},
   };
+  app.device = std::make_shared<Device>();
   for (const auto& c : cases) {
     LocalData::levelName = c.level;
     LocalData::money = c.money;
     LocalData::diamond = c.diamond;
-    ASSERT_TRUE(app.i18n->SetLanguage(c.language));
+    app.device->SetSystemLanguage(c.deviceLanguage);
     BuildMain();
     EXPECT_EQ(Canvas().Find("Assets/Money/Text")->GetComponent<Text>()->GetText(), c.moneyText);
     EXPECT_EQ(Canvas().Find("Assets/Diamond/Text")->GetComponent<Text>()->GetText(), std::to_string(c.diamond));
-    EXPECT_EQ(Canvas().Find("LevelProgress/Title")->GetComponent<Text>()->GetText(), c.title) << c.language;
+    EXPECT_EQ(Canvas().Find("LevelProgress/Title")->GetComponent<Text>()->GetText(), c.title) << c.deviceLanguage;
     app.scenes.Clear();
   }
 }

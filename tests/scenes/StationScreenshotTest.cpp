@@ -25,6 +25,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
+#include "ui/GameSprites.h"
 #include "scenes/ModelIcons.h"
 #include "scenes/TemplateLibraryFixture.h"
 
@@ -203,6 +204,7 @@ TEST_F(StationScreenshot, IconsAreDrawnFromTheTemplates) {
 TEST_F(StationScreenshot, RepairRequestsTipMarkersShipsAndDriftShowOverTheStation) {
   App app;
   app.ui = std::make_shared<UiSystem>();
+  GameSprites::AddTo(app.ui->GetSprites());
   Node& station = BuildLevel(app, 1);
   Scene& scene = app.scenes.GetActiveScene();
   std::vector<Node*> requests;

@@ -5,7 +5,7 @@
 #include "platform/log/Log.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "platform/ui/Sprite.h"
-#include "platform/ui/SpriteArt.h"
+#include "ui/GameSprites.h"
 #include "scenes/MainScene.h"
 #include "support/GameTemplates.h"
 
@@ -22,7 +22,7 @@ struct MainTemplates {
   static MainTemplates& Shared() {
     static MainTemplates* shared = [] {
       auto* made = new MainTemplates();  // kept to the end of the program, past the last test
-      AddGameSprites(made->sprites);
+      GameSprites::AddTo(made->sprites);
       SpriteRegistry* registry = &made->sprites;
       Log::SetQuiet(true);
       made->loaded = LoadGameTemplates(made->library, RegisterMainSceneComponents, false,

@@ -47,6 +47,7 @@ class TestPorts : public SoundPort,
   std::function<void()> getCheckSound, getCheck2Sound, getLotRewardSound, getSignInSound, getDriftSound,
       playMoneySound, getBackground, stopBackground;
   std::function<bool()> getSoundAudio;
+  std::function<ClipPtr(ShipSound)> getShipClip;
   void GetCheckSound() override { Call(getCheckSound); }
   void GetCheck2Sound() override { Call(getCheck2Sound); }
   void GetLotRewardSound() override { Call(getLotRewardSound); }
@@ -56,6 +57,7 @@ class TestPorts : public SoundPort,
   void GetBackground() override { Call(getBackground); }
   void StopBackground() override { Call(stopBackground); }
   bool GetSoundAudio() override { return getSoundAudio ? getSoundAudio() : SoundPort::GetSoundAudio(); }
+  ClipPtr GetShipClip(ShipSound sound) override { return getShipClip ? getShipClip(sound) : SoundPort::GetShipClip(sound); }
 
   // Missions and rewards.
   std::function<void(MissionType, int)> handleMissionData;

@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "ui/GameSprites.h"
 #include "station/BaseUtils.h"
 #include "ui/GameManager.h"
 
@@ -30,6 +31,7 @@ class GameManagerTest : public ::testing::Test {
     app.input = std::make_shared<Input>();
     app.tweens = std::make_shared<Tweens>();
     app.ui = std::make_shared<UiSystem>();
+    GameSprites::AddTo(app.ui->GetSprites());
     LocalData::Bind(nullptr, &app.time);
     Scene& scene = app.scenes.GetActiveScene();
     rig = &scene.CreateNode("CameraRig");

@@ -19,7 +19,6 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Sprite.h"
-#include "platform/ui/SpriteArt.h"
 #include "platform/ui/Text.h"
 #include "scenes/MainScene.h"
 #include "ui/MenuManager.h"

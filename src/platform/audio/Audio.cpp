@@ -241,6 +241,10 @@ void Audio::Dump(nlohmann::json& out) const {
     sounds.push_back(std::move(entry));
   }
   out["lastSounds"] = std::move(sounds);
+  // Every clip started since the facility was made, by name: the last sounds only reach so far.
+  nlohmann::json plays = nlohmann::json::object();
+  for (const auto& [clip, count] : playCounts_) plays[clip] = count;
+  out["plays"] = std::move(plays);
 }
 
 }  // namespace dy

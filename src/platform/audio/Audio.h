@@ -52,7 +52,7 @@ struct VoiceRequest {
 // It sounds through OpenAL on a device; without one (and always in the headless host) a
 // recording back end plays nothing and keeps a clock, so that voices still start, finish and
 // stop as they would, and the history shows what would have been heard.
-// The app makes one at start-up with ClipSynth::GameClips() (Open on the desktop, CreateRecording
+// The app makes one at start-up with the game's clips (Open on the desktop, CreateRecording
 // in the headless host) and calls Update once a frame, after rendering.
 class Audio {
  public:
@@ -109,7 +109,8 @@ class Audio {
   const std::deque<PlayRecord>& GetHistory() const { return history_; }
   // How often the clip was started since the facility was made.
   int CountPlays(std::string_view clip) const;
-  // The back end, the channels, what is sounding and the last sounds, for the state dump.
+  // The back end, the channels, what is sounding, the last sounds and how often each clip
+  // started, for the state dump.
   void Dump(nlohmann::json& out) const;
 
   // Loopback only: mixes the next `frames` stereo frames (2 samples each) of what is playing.

@@ -4,6 +4,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <set>
+#include <stdexcept>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
 
 namespace dy {
 namespace {
@@ -94,18 +100,12 @@ class Mix {
   std::vector<double> samples_;
 };
 
-// An envelope: a raised-cosine attack, an exponential decay, and a linear release that ends
-// the note exactly at its length.
-struct Envelope {
-  double attack = 0.002;
-  double decay = 0.0;  // time constant in seconds; 0 holds the level
-  double release = 0.01;
-};
-
 class EnvelopeRun {
  public:
-  EnvelopeRun(const Envelope& e, double length, int rate)
-      : e_(e), length_(length), step_(1.0 / rate),
+  EnvelopeRun(const ClipRecipe::Envelope& e, double length, int rate)
+      : e_(e),
+        length_(length),
+        step_(1.0 / rate),
         decayFactor_(e.decay > 0.0 ? std::exp(-1.0 / (e.decay * rate)) : 1.0) {}
 
   double Next() {
@@ -118,7 +118,7 @@ class EnvelopeRun {
   }
 
  private:
-  Envelope e_;
+  ClipRecipe::Envelope e_;
   double length_;
   double step_;
   double decayFactor_;
@@ -126,37 +126,13 @@ class EnvelopeRun {
   double t_ = 0.0;
 };
 
-struct Partial {
-  double ratio = 1.0;
-  double amp = 1.0;
-  double decay = 0.0;  // an extra time constant, so upper partials can die first
-};
-
-// One pitched note: additive partials over a fundamental that may glide, with optional
-// frequency modulation for bell and metal colours.
-struct Note {
-  double start = 0.0;
-  double length = 0.1;
-  double freq = 440.0;
-  double amp = 1.0;
-  Envelope env;
-  std::vector<Partial> partials;  // none: a pure sine
-  double glideTo = 0.0;    // the frequency approaches this, 0: no glide
-  double glideTime = 0.0;  // time constant of the approach
-  double fmRatio = 0.0;    // modulator frequency over the fundamental, 0: no modulation
-  double fmIndex = 0.0;    // modulation depth in radians at the start
-  double fmDecay = 0.0;    // time constant of the depth, 0 holds it
-  double vibratoHz = 0.0;
-  double vibratoDepth = 0.0;  // relative frequency swing
-};
-
 double DecayFactor(double timeConstant, int rate) {
   return timeConstant > 0.0 ? std::exp(-1.0 / (timeConstant * rate)) : 1.0;
 }
 
 // Steady pitch: each partial is a rotating phasor, a few multiplications a sample.
-void AddSteadyPartials(const Note& note, int rate, std::vector<double>& block) {
-  for (const Partial& partial : note.partials) {
+void AddSteadyPartials(const ClipRecipe::Note& note, int rate, std::vector<double>& block) {
+  for (const ClipRecipe::Partial& partial : note.partials) {
     const double w = 2.0 * kPi * note.freq * partial.ratio / rate;
     const double turnRe = std::cos(w);
     const double turnIm = std::sin(w);
@@ -173,13 +149,13 @@ void AddSteadyPartials(const Note& note, int rate, std::vector<double>& block) {
 }
 
 // Gliding, wavering or frequency-modulated pitch: phases step by the frequency of the moment.
-void AddModulatedPartials(const Note& note, int rate, std::vector<double>& block) {
+void AddModulatedPartials(const ClipRecipe::Note& note, int rate, std::vector<double>& block) {
   const SineTable& sine = Sine();
   const size_t count = note.partials.size();
   std::vector<double> phases(count, 0.0);
   std::vector<double> levels;
   std::vector<double> falls;
-  for (const Partial& p : note.partials) {
+  for (const ClipRecipe::Partial& p : note.partials) {
     levels.push_back(p.amp);
     falls.push_back(DecayFactor(p.decay, rate));
   }
@@ -211,9 +187,9 @@ void AddModulatedPartials(const Note& note, int rate, std::vector<double>& block
   }
 }
 
-void Render(Mix& mix, const Note& plain) {
-  Note note = plain;
-  if (note.partials.empty()) note.partials.push_back(Partial{});
+void Render(Mix& mix, const ClipRecipe::Note& plain) {
+  ClipRecipe::Note note = plain;
+  if (note.partials.empty()) note.partials.push_back(ClipRecipe::Partial{});
   const int rate = mix.Rate();
   std::vector<double> block(static_cast<size_t>(std::max(0LL, mix.Index(note.length))));
   const bool steady = !(note.glideTo > 0.0 && note.glideTime > 0.0) && note.vibratoDepth == 0.0 && note.fmRatio == 0.0;
@@ -227,20 +203,7 @@ void Render(Mix& mix, const Note& plain) {
   mix.Add(mix.Index(note.start), block);
 }
 
-// Filtered noise whose band centre sweeps exponentially from `fromHz` to `toHz`.
-struct Noise {
-  double start = 0.0;
-  double length = 0.1;
-  double amp = 1.0;
-  Envelope env;
-  double fromHz = 1000.0;
-  double toHz = 1000.0;
-  double damping = 0.7;  // lower rings more around the centre
-  bool lowPass = false;  // take the low-pass output instead of the band
-  uint32_t seed = 1;
-};
-
-void Render(Mix& mix, const Noise& noise) {
+void Render(Mix& mix, const ClipRecipe::Noise& noise) {
   const int rate = mix.Rate();
   const long long first = mix.Index(noise.start);
   const long long count = mix.Index(noise.length);
@@ -267,327 +230,264 @@ void Render(Mix& mix, const Noise& noise) {
 }
 
 // Equal-tempered frequency of a MIDI note number (69 is A 440 Hz).
-double Midi(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double Midi(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 
-const std::vector<Partial> kWarm{{1.0, 1.0, 0.0}, {2.0, 0.3, 0.15}, {3.0, 0.1, 0.08}};
+// ---- Reading recipes --------------------------------------------------------------------------
 
-AudioClip MakeCheck(int rate) {
-  Mix mix(rate, 0.09, false);
-  Note tock;
-  tock.length = 0.09;
-  tock.freq = 1250.0;
-  tock.env = {0.001, 0.016, 0.02};
-  tock.partials = {{1.0, 1.0, 0.0}, {0.49, 0.6, 0.03}, {2.03, 0.25, 0.006}};
-  Render(mix, tock);
-  Noise tick;
-  tick.length = 0.006;
-  tick.amp = 0.8;
-  tick.env = {0.0005, 0.0015, 0.002};
-  tick.fromHz = 3000.0;
-  tick.toHz = 2500.0;
-  tick.seed = 7;
-  Render(mix, tick);
-  return mix.Finish(ClipNames::kCheck, 0.5);
-}
-
-AudioClip MakeCheck2(int rate) {
-  Mix mix(rate, 0.2, false);
-  const double starts[] = {0.0, 0.065};
-  const double freqs[] = {Midi(78), Midi(85)};
-  for (int i = 0; i < 2; ++i) {
-    Note blip;
-    blip.start = starts[i];
-    blip.length = 0.2 - starts[i];
-    blip.freq = freqs[i];
-    blip.amp = i == 0 ? 0.8 : 1.0;
-    blip.env = {0.002, 0.03, 0.03};
-    blip.partials = {{1.0, 1.0, 0.0}, {2.0, 0.2, 0.02}};
-    Render(mix, blip);
-  }
-  return mix.Finish(ClipNames::kCheck2, 0.5);
-}
-
-AudioClip MakeLotReward(int rate) {
-  const double length = 1.2;
-  Mix mix(rate, length, false);
-  const int arpeggio[] = {72, 76, 79, 84};  // C E G C, rising
-  for (int i = 0; i < 4; ++i) {
-    Note n;
-    n.start = 0.085 * i;
-    n.length = length - n.start;
-    n.freq = Midi(arpeggio[i]);
-    n.amp = 0.6 + 0.1 * i;
-    n.env = {0.004, i == 3 ? 0.4 : 0.18, 0.1};
-    n.partials = kWarm;
-    n.fmRatio = 2.0;
-    n.fmIndex = 1.2;
-    n.fmDecay = 0.08;
-    Render(mix, n);
-  }
-  // A held third above the last note, so the run lands on a full chord.
-  Note top;
-  top.start = 0.255;
-  top.length = length - top.start;
-  top.freq = Midi(88);
-  top.amp = 0.45;
-  top.env = {0.01, 0.35, 0.1};
-  top.partials = kWarm;
-  top.vibratoHz = 5.5;
-  top.vibratoDepth = 0.003;
-  Render(mix, top);
-  return mix.Finish(ClipNames::kLotReward, 0.7);
-}
-
-AudioClip MakeSignIn(int rate) {
-  const double length = 1.5;
-  Mix mix(rate, length, false);
-  const int bells[] = {79, 86, 91};  // G D G
-  for (int i = 0; i < 3; ++i) {
-    Note n;
-    n.start = 0.16 * i;
-    n.length = length - n.start;
-    n.freq = Midi(bells[i]);
-    n.amp = 1.0 - 0.15 * i;
-    n.env = {0.003, 0.45, 0.2};
-    n.partials = {{1.0, 1.0, 0.0}, {2.0, 0.15, 0.2}};
-    n.fmRatio = 3.5;  // inharmonic side tones: a bell rather than a string
-    n.fmIndex = 2.2;
-    n.fmDecay = 0.25;
-    Render(mix, n);
-  }
-  return mix.Finish(ClipNames::kSignIn, 0.65);
-}
-
-AudioClip MakeMoney(int rate) {
-  const double length = 0.5;
-  Mix mix(rate, length, false);
-  Note ting;
-  ting.length = length;
-  ting.freq = Midi(91);
-  ting.env = {0.001, 0.16, 0.05};
-  ting.partials = {{1.0, 1.0, 0.0}, {2.76, 0.35, 0.05}, {5.4, 0.12, 0.02}};  // a small metal disc
-  Render(mix, ting);
-  Note answer = ting;
-  answer.start = 0.05;
-  answer.length = length - answer.start;
-  answer.freq = Midi(96);
-  answer.amp = 0.6;
-  Render(mix, answer);
-  return mix.Finish(ClipNames::kMoney, 0.6);
-}
-
-AudioClip MakeDrift(int rate) {
-  const double length = 0.35;
-  Mix mix(rate, length, false);
-  Note ping;
-  ping.length = length;
-  ping.freq = Midi(81);
-  ping.glideTo = Midi(76);
-  ping.glideTime = 0.05;
-  ping.env = {0.001, 0.1, 0.05};
-  ping.fmRatio = 1.41;
-  ping.fmIndex = 1.5;
-  ping.fmDecay = 0.04;
-  Render(mix, ping);
-  Note body;
-  body.length = 0.15;
-  body.freq = Midi(57);
-  body.amp = 0.5;
-  body.env = {0.001, 0.04, 0.03};
-  Render(mix, body);
-  return mix.Finish(ClipNames::kDrift, 0.6);
-}
-
-// The loops use frequencies that fit a whole number of cycles into the loop, so steady
-// tones meet themselves at the seam.
-AudioClip MakeBuildMove(int rate) {
-  const double length = 2.0;
-  Mix mix(rate, length, true);
-  const double freqs[] = {110.0, 165.0, 220.5};  // the half-hertz offset beats once per loop
-  const double amps[] = {1.0, 0.45, 0.35};
-  for (int i = 0; i < 3; ++i) {
-    Note hum;
-    hum.length = length;
-    hum.freq = freqs[i];
-    hum.amp = amps[i];
-    hum.env = {0.0, 0.0, 0.0};
-    hum.partials = {{1.0, 1.0, 0.0}, {2.0, 0.2, 0.0}};
-    hum.vibratoHz = 2.0;
-    hum.vibratoDepth = 0.002;
-    Render(mix, hum);
-  }
-  return mix.Finish(ClipNames::kBuildMove, 0.45);
-}
-
-AudioClip MakeBuildDone(int rate) {
-  const double length = 0.6;
-  Mix mix(rate, length, false);
-  Note thud;
-  thud.length = length;
-  thud.freq = 120.0;
-  thud.glideTo = 45.0;
-  thud.glideTime = 0.06;
-  thud.env = {0.002, 0.12, 0.1};
-  thud.partials = {{1.0, 1.0, 0.0}, {2.0, 0.25, 0.04}};
-  Render(mix, thud);
-  Noise knock;
-  knock.length = 0.08;
-  knock.amp = 1.2;
-  knock.env = {0.001, 0.025, 0.02};
-  knock.fromHz = 400.0;
-  knock.toHz = 200.0;
-  knock.lowPass = true;
-  knock.seed = 11;
-  Render(mix, knock);
-  // A soft chime on top says "finished" rather than "dropped".
-  Note chime;
-  chime.start = 0.05;
-  chime.length = length - chime.start;
-  chime.freq = Midi(76);
-  chime.amp = 0.2;
-  chime.env = {0.004, 0.2, 0.1};
-  chime.partials = kWarm;
-  Render(mix, chime);
-  return mix.Finish(ClipNames::kBuildDone, 0.8);
-}
-
-AudioClip MakeBuildFix(int rate) {
-  const double length = 1.2;
-  Mix mix(rate, length, true);
-  Note hum;
-  hum.length = length;
-  hum.freq = 150.0;
-  hum.amp = 0.35;
-  hum.env = {0.0, 0.0, 0.0};
-  hum.partials = {{1.0, 1.0, 0.0}, {3.0, 0.15, 0.0}};
-  hum.vibratoHz = 5.0;
-  hum.vibratoDepth = 0.004;
-  Render(mix, hum);
-  // Four light taps of a tool per loop, high and low in turn.
-  for (int i = 0; i < 4; ++i) {
-    Note tap;
-    tap.start = 0.3 * i;
-    tap.length = 0.25;
-    tap.freq = i % 2 == 0 ? 1320.0 : 990.0;
-    tap.amp = i % 2 == 0 ? 0.7 : 0.55;
-    tap.env = {0.001, 0.04, 0.05};
-    tap.fmRatio = 2.9;
-    tap.fmIndex = 2.0;
-    tap.fmDecay = 0.02;
-    Render(mix, tap);
-  }
-  return mix.Finish(ClipNames::kBuildFix, 0.5);
-}
-
-AudioClip MakeInhale(int rate) {
-  const double length = 0.9;
-  Mix mix(rate, length, false);
-  Noise rush;
-  rush.length = length;
-  rush.env = {0.75, 0.0, 0.12};
-  rush.fromHz = 250.0;
-  rush.toHz = 3000.0;
-  rush.damping = 0.3;
-  rush.seed = 23;
-  Render(mix, rush);
-  Note rise;
-  rise.length = length;
-  rise.freq = 300.0;
-  rise.glideTo = 900.0;
-  rise.glideTime = 0.5;
-  rise.amp = 0.08;
-  rise.env = {0.6, 0.0, 0.12};
-  Render(mix, rise);
-  return mix.Finish(ClipNames::kInhale, 0.6);
-}
-
-// Sixteen seconds of slow chords (C maj7, A m7, F maj7, G add6) under a soft bell line.
-AudioClip MakeBackground(int rate) {
-  const double chordLength = 4.0;
-  struct Chord {
-    int bass;
-    std::array<int, 4> pad;
-    std::array<int, 4> line;
-  };
-  const Chord chords[] = {
-      {48, {60, 64, 67, 71}, {76, 79, 83, 79}},
-      {45, {57, 60, 64, 67}, {72, 76, 79, 76}},
-      {41, {57, 60, 64, 65}, {77, 81, 84, 81}},
-      {43, {59, 62, 64, 67}, {74, 79, 83, 86}},
-  };
-  Mix mix(rate, chordLength * 4, true);
-  for (int c = 0; c < 4; ++c) {
-    const Chord& chord = chords[c];
-    const double start = c * chordLength;
-    // Each pad note is three slightly detuned voices and an octave; attack and release overlap the
-    // neighbouring chords, and the last chord's release wraps into the first.
-    for (int note : chord.pad) {
-      Note pad;
-      pad.start = start - 0.4;
-      pad.length = chordLength + 1.6;
-      pad.freq = Midi(note);
-      pad.amp = 0.12;
-      pad.env = {1.2, 0.0, 1.6};
-      pad.partials = {{0.9985, 1.0, 0.0}, {1.0, 1.0, 0.0}, {1.0015, 1.0, 0.0}, {2.0, 0.36, 0.0}};
-      Render(mix, pad);
-    }
-    Note bass;
-    bass.start = start;
-    bass.length = chordLength + 0.5;
-    bass.freq = Midi(chord.bass);
-    bass.amp = 0.35;
-    bass.env = {0.08, 2.5, 0.8};
-    bass.partials = {{1.0, 1.0, 0.0}, {2.0, 0.2, 0.5}};
-    Render(mix, bass);
-    for (int beat = 0; beat < 4; ++beat) {
-      Note bell;
-      bell.start = start + beat * 1.0 + (beat % 2 == 1 ? 0.5 : 0.0);
-      bell.length = 2.5;
-      bell.freq = Midi(chord.line[static_cast<size_t>(beat)]);
-      bell.amp = beat == 0 ? 0.16 : 0.11;
-      bell.env = {0.006, 0.7, 0.8};
-      bell.partials = {{1.0, 1.0, 0.0}, {2.0, 0.1, 0.3}};
-      bell.fmRatio = 3.0;
-      bell.fmIndex = 0.8;
-      bell.fmDecay = 0.3;
-      Render(mix, bell);
-    }
-  }
-  return mix.Finish(ClipNames::kBackground, 0.5);
-}
-
-constexpr ClipSynth::Design kDesigns[] = {
-    {ClipNames::kBackground, true, MakeBackground},
-    {ClipNames::kCheck, false, MakeCheck},
-    {ClipNames::kCheck2, false, MakeCheck2},
-    {ClipNames::kLotReward, false, MakeLotReward},
-    {ClipNames::kSignIn, false, MakeSignIn},
-    {ClipNames::kMoney, false, MakeMoney},
-    {ClipNames::kDrift, false, MakeDrift},
-    {ClipNames::kBuildMove, true, MakeBuildMove},
-    {ClipNames::kBuildDone, false, MakeBuildDone},
-    {ClipNames::kBuildFix, true, MakeBuildFix},
-    {ClipNames::kInhale, false, MakeInhale},
+struct RecipeError : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
+
+// The fields of one JSON object as a recipe reader sees them: every getter checks the type and
+// range and marks the field read; Done refuses whatever nobody read, so a misspelt field is
+// caught instead of quietly ignored.
+class Fields {
+ public:
+  Fields(const nlohmann::json& object, std::string path) : object_(object), path_(std::move(path)) {
+    if (!object_.is_object()) Fail("", "expected an object");
+  }
+
+  bool Has(const char* key) const { return object_.contains(key); }
+
+  double Number(const char* key, double fallback, double min = -1e9, double max = 1e9, bool above = false) {
+    const nlohmann::json* v = Take(key);
+    if (v == nullptr) return fallback;
+    return Checked(*v, key, min, max, above);
+  }
+  double RequireNumber(const char* key, double min, double max, bool above) {
+    if (!Has(key)) Fail(key, "missing");
+    return Number(key, 0.0, min, max, above);
+  }
+  bool Bool(const char* key, bool fallback) {
+    const nlohmann::json* v = Take(key);
+    if (v == nullptr) return fallback;
+    if (!v->is_boolean()) Fail(key, "expected true or false");
+    return v->get<bool>();
+  }
+  // A list of exactly `n` numbers, each checked against `ranges` ({min, max, above}).
+  struct Range {
+    double min;
+    double max;
+    bool above;
+  };
+  std::vector<double> Numbers(const char* key, std::initializer_list<Range> ranges) {
+    const nlohmann::json* v = Take(key);
+    if (v == nullptr) return {};
+    return List(*v, key, ranges);
+  }
+  // A list of such lists.
+  std::vector<std::vector<double>> Rows(const char* key, std::initializer_list<Range> ranges) {
+    const nlohmann::json* v = Take(key);
+    std::vector<std::vector<double>> out;
+    if (v == nullptr) return out;
+    if (!v->is_array()) Fail(key, "expected a list");
+    for (size_t i = 0; i < v->size(); ++i)
+      out.push_back(List((*v)[i], std::string(key) + "[" + std::to_string(i) + "]", ranges));
+    return out;
+  }
+  const nlohmann::json& Raw(const char* key) {
+    const nlohmann::json* v = Take(key);
+    if (v == nullptr) Fail(key, "missing");
+    return *v;
+  }
+  std::string PathOf(std::string_view key) const {
+    return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+  }
+
+  void Done() const {
+    for (const auto& [key, value] : object_.items()) {
+      if (read_.count(key) == 0) Fail(key, "unknown field");
+    }
+  }
+  [[noreturn]] void Fail(std::string_view key, const std::string& message) const {
+    throw RecipeError((key.empty() ? path_ : PathOf(key)) + ": " + message);
+  }
+
+ private:
+  const nlohmann::json* Take(const char* key) {
+    read_.insert(key);
+    auto it = object_.find(key);
+    return it == object_.end() ? nullptr : &*it;
+  }
+  double Checked(const nlohmann::json& v, std::string_view key, double min, double max, bool above) const {
+    if (!v.is_number()) Fail(key, "expected a number");
+    const double x = v.get<double>();
+    if (!std::isfinite(x) || x < min || x > max || (above && x <= min)) {
+      const bool bounded = max < 1e9;
+      std::string range;
+      if (above) {
+        range = "above " + fmt(min) + (bounded ? ", at most " + fmt(max) : "");
+      } else {
+        range = bounded ? "from " + fmt(min) + " to " + fmt(max) : "of " + fmt(min) + " or more";
+      }
+      Fail(key, "expected a number " + range);
+    }
+    return x;
+  }
+  std::vector<double> List(const nlohmann::json& v, const std::string& key, std::initializer_list<Range> ranges) const {
+    if (!v.is_array() || v.size() != ranges.size()) Fail(key, "expected " + std::to_string(ranges.size()) + " numbers");
+    std::vector<double> out;
+    size_t i = 0;
+    for (const Range& r : ranges) {
+      out.push_back(Checked(v[i], key + "[" + std::to_string(i) + "]", r.min, r.max, r.above));
+      ++i;
+    }
+    return out;
+  }
+  static std::string fmt(double x) {
+    std::string s = std::to_string(x);
+    while (s.size() > 1 && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+  }
+
+  const nlohmann::json& object_;
+  std::string path_;
+  std::set<std::string, std::less<>> read_;
+};
+
+constexpr Fields::Range kAny{-1e9, 1e9, false};
+constexpr Fields::Range kPositive{0.0, 1e9, true};
+constexpr Fields::Range kNotNegative{0.0, 1e9, false};
+
+ClipRecipe::Envelope ReadEnvelope(Fields& f) {
+  ClipRecipe::Envelope env;
+  const std::vector<double> v = f.Numbers("env", {kNotNegative, kNotNegative, kNotNegative});
+  if (!v.empty()) env = {v[0], v[1], v[2]};
+  return env;
+}
+
+// The frequency as "freq" (hertz) or "midi" (a note number), not both.
+double ReadPitch(Fields& f, const char* hz, const char* midi, double fallback) {
+  if (f.Has(hz) && f.Has(midi)) f.Fail(midi, std::string("give \"") + hz + "\" or \"" + midi + "\", not both");
+  if (f.Has(midi)) return Midi(f.Number(midi, 0.0, 0.0, 140.0));
+  return f.Number(hz, fallback, 0.0, 1e9, true);
+}
+
+ClipRecipe::Note ReadNote(Fields& f) {
+  ClipRecipe::Note n;
+  n.start = f.Number("start", n.start);
+  n.length = f.Number("length", n.length, 0.0, 1e9, true);
+  n.freq = ReadPitch(f, "freq", "midi", n.freq);
+  n.amp = f.Number("amp", n.amp);
+  n.env = ReadEnvelope(f);
+  for (const auto& row : f.Rows("partials", {kPositive, kAny, kNotNegative}))
+    n.partials.push_back({row[0], row[1], row[2]});
+  if (f.Has("glide") && f.Has("glideMidi")) f.Fail("glideMidi", "give \"glide\" or \"glideMidi\", not both");
+  if (auto g = f.Numbers("glide", {kPositive, kPositive}); !g.empty()) {
+    n.glideTo = g[0];
+    n.glideTime = g[1];
+  }
+  if (auto g = f.Numbers("glideMidi", {{0.0, 140.0, false}, kPositive}); !g.empty()) {
+    n.glideTo = Midi(g[0]);
+    n.glideTime = g[1];
+  }
+  if (auto fm = f.Numbers("fm", {kPositive, kAny, kNotNegative}); !fm.empty()) {
+    n.fmRatio = fm[0];
+    n.fmIndex = fm[1];
+    n.fmDecay = fm[2];
+  }
+  if (auto v = f.Numbers("vibrato", {kNotNegative, {0.0, 0.5, false}}); !v.empty()) {
+    n.vibratoHz = v[0];
+    n.vibratoDepth = v[1];
+  }
+  f.Done();
+  return n;
+}
+
+ClipRecipe::Noise ReadNoise(Fields& f) {
+  ClipRecipe::Noise n;
+  n.start = f.Number("start", n.start);
+  n.length = f.Number("length", n.length, 0.0, 1e9, true);
+  n.amp = f.Number("amp", n.amp);
+  n.env = ReadEnvelope(f);
+  if (auto band = f.Numbers("band", {kPositive, kPositive}); !band.empty()) {
+    n.fromHz = band[0];
+    n.toHz = band[1];
+  }
+  n.damping = f.Number("damping", n.damping, 0.0, 2.0, true);
+  n.lowPass = f.Bool("lowPass", n.lowPass);
+  const double seed = f.Number("seed", n.seed, 0.0, 4294967295.0);
+  if (seed != std::floor(seed)) f.Fail("seed", "expected a whole number");
+  n.seed = static_cast<std::uint32_t>(seed);
+  f.Done();
+  return n;
+}
+
+ClipRecipe ReadRecipe(const std::string& name, const nlohmann::json& object) {
+  Fields f(object, name);
+  ClipRecipe r;
+  r.name = name;
+  r.length = f.RequireNumber("length", 0.0, 600.0, true);
+  r.loops = f.Bool("loops", r.loops);
+  r.peak = f.Number("peak", r.peak, 0.0, 1.0, true);
+  const nlohmann::json& parts = f.Raw("parts");
+  if (!parts.is_array()) f.Fail("parts", "expected a list");
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string at = f.PathOf("parts[" + std::to_string(i) + "]");
+    Fields part(parts[i], at);
+    if (part.Has("note") == part.Has("noise")) part.Fail("", "expected one of \"note\" or \"noise\"");
+    const char* kind = part.Has("note") ? "note" : "noise";
+    Fields inner(part.Raw(kind), part.PathOf(kind));
+    part.Done();
+    if (std::string_view(kind) == "note") {
+      r.parts.emplace_back(ReadNote(inner));
+    } else {
+      r.parts.emplace_back(ReadNoise(inner));
+    }
+  }
+  f.Done();
+  return r;
+}
+
+// A part without a length of its own runs to the end of the clip.
+template <class P>
+P Placed(P part, double clipLength) {
+  if (part.length < 0.0) part.length = std::max(0.0, clipLength - part.start);
+  return part;
+}
 
 }  // namespace
 
-std::span<const ClipSynth::Design> ClipSynth::Designs() { return kDesigns; }
+AudioClip ClipSynth::Make(const ClipRecipe& recipe, int sampleRate) {
+  Mix mix(sampleRate, recipe.length, recipe.loops);
+  for (const ClipRecipe::Part& part : recipe.parts) {
+    std::visit([&](const auto& p) { Render(mix, Placed(p, recipe.length)); }, part);
+  }
+  return mix.Finish(recipe.name, recipe.peak);
+}
 
-std::vector<ClipPtr> ClipSynth::GameClips(int sampleRate) {
+std::vector<ClipPtr> ClipSynth::MakeAll(std::span<const ClipRecipe> recipes, int sampleRate) {
   std::vector<ClipPtr> clips;
-  for (const Design& d : kDesigns) clips.push_back(std::make_shared<const AudioClip>(d.make(sampleRate)));
+  clips.reserve(recipes.size());
+  for (const ClipRecipe& r : recipes) clips.push_back(std::make_shared<const AudioClip>(Make(r, sampleRate)));
   return clips;
 }
 
-AudioClip ClipSynth::Make(std::string_view name, int sampleRate) {
-  for (const Design& d : kDesigns) {
-    if (d.name == name) return d.make(sampleRate);
+ClipSynth::Recipes ClipSynth::ReadRecipes(const nlohmann::json& document) {
+  Recipes out;
+  if (!document.is_object()) {
+    out.problems.push_back("expected an object of sound name -> recipe");
+    return out;
   }
-  AudioClip empty;
-  empty.name = std::string(name);
-  empty.sampleRate = sampleRate;
-  return empty;
+  for (const auto& [name, object] : document.items()) {
+    try {
+      out.recipes.push_back(ReadRecipe(name, object));
+    } catch (const RecipeError& e) {
+      out.problems.emplace_back(e.what());
+    }
+  }
+  return out;
+}
+
+ClipSynth::Recipes ClipSynth::LoadRecipes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {{}, {file.string() + ": cannot be read"}};
+  const nlohmann::json document = nlohmann::json::parse(in, nullptr, false, true);
+  if (document.is_discarded()) return {{}, {file.string() + ": not JSON"}};
+  Recipes read = ReadRecipes(document);
+  for (std::string& problem : read.problems) problem = file.filename().string() + ": " + problem;
+  return read;
 }
 
 }  // namespace dy

@@ -103,7 +103,16 @@ void Scene::ForEachNode(const std::function<void(Node&)>& visit) const {
 
 void Scene::Activate() {
   active_ = true;
-  for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->RefreshActive(true);
+  // A root that marks itself to survive while it wakes leaves this list mid-walk; walking the
+  // roots there were at the start wakes the one after it too. Roots made by a waking step wake
+  // as they are added.
+  std::vector<NodeHandle> roots;
+  roots.reserve(roots_.size());
+  for (const auto& root : roots_) roots.push_back(root->GetHandle());
+  for (const NodeHandle& handle : roots) {
+    Node* root = handle.Get();
+    if (root != nullptr && root->GetScene() == this) root->RefreshActive(true);
+  }
 }
 
 void Destroy(Node* node) {

@@ -9,11 +9,10 @@
 
 namespace dy {
 
-class SpriteRegistry;
-
-// Draws anti-aliased vector shapes into a picture: shapes are signed distance functions (negative
-// inside, in pixels), paints are colours per point. Coordinates are pixels with y up from the
-// bottom-left, like the UI.
+// Draws anti-aliased vector shapes into a picture, so that a game can paint its sprites at start
+// instead of shipping image files. Shapes are signed distance functions (negative inside, in
+// pixels), paints are colours per point. Coordinates are pixels with y up from the bottom-left,
+// like the UI.
 class VectorPainter {
  public:
   using Shape = std::function<float(glm::vec2)>;
@@ -42,9 +41,5 @@ float Polygon(glm::vec2 p, const std::vector<glm::vec2>& points);
 // A vertical gradient from `bottom` at y0 to `top` at y1.
 VectorPainter::Paint VerticalGradient(float y0, glm::vec4 bottom, float y1, glm::vec4 top);
 glm::vec4 Rgb(unsigned hex, float alpha = 1.0f);
-
-// The game's sprites, drawn at start: buttons in several colours, panels, row backgrounds, a coin,
-// a diamond, a pointing hand, a badge, progress bars, a glow, switches and white icons.
-void AddGameSprites(SpriteRegistry& registry);
 
 }  // namespace dy

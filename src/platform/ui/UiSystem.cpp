@@ -6,7 +6,6 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/SpriteArt.h"
 #include "platform/ui/UiRenderer.h"
 
 namespace dy {
@@ -63,7 +62,6 @@ UiSystem::UiSystem(Options options) : options_(std::move(options)) {
   }
   font_ = Font::Load(options_.fontPath);
   if (font_) atlas_ = std::make_unique<GlyphAtlas>(*font_, 2048);
-  AddGameSprites(sprites_);
 }
 
 UiSystem::~UiSystem() { ReleaseGraphics(); }

@@ -52,7 +52,7 @@ struct UiLayer {
 
 // The UI toolkit's frame work: laying out the canvases, turning the pointer into clicks and
 // drags, answering "what UI is under this point", and drawing. It holds the font, the glyph
-// atlas and the sprites.
+// atlas and the sprites (none of its own: the game adds its sprites to GetSprites()).
 class UiSystem {
  public:
   struct Options {

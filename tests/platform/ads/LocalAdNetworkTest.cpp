@@ -14,6 +14,7 @@
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/UiSystem.h"
 
 namespace dy {
@@ -27,6 +28,10 @@ class LocalAdNetworkTest : public ::testing::Test {
   LocalAdNetworkTest() {
     app.screenSize = {540, 960};
     app.ui = std::make_shared<UiSystem>();
+    // The engine paints no sprites of its own: the ones the cards and the promotions name stand in.
+    for (const char* name : {"Panel", "RoundRect", "Glow", "ButtonGreen", "IconShip", "IconBuild"}) {
+      app.ui->GetSprites().Add(Sprite{name, nullptr, glm::vec4(0.0f), 1.0f});
+    }
     app.input = std::make_shared<Input>();
     app.device = std::make_shared<Device>();
     LocalAdSettings settings;

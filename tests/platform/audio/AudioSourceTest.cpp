@@ -7,7 +7,6 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTestClips.h"
-#include "platform/audio/ClipSynth.h"
 #include "platform/log/Log.h"
 
 namespace dy {
@@ -44,7 +43,7 @@ class RecordedSound : public ::testing::Test {
 };
 
 TEST_F(RecordedSound, APlayIsRecordedWithItsClipSourceVolumeAndLoop) {
-  AudioSource& source = AddSource(*ship, ClipNames::kBuildMove, true);
+  AudioSource& source = AddSource(*ship, test::clips::kBuildMove, true);
   source.SetVolume(0.6f);
   Run(0.5);
   source.Play();
@@ -94,15 +93,15 @@ TEST_P(PlayOut, AVoiceFinishesAtItsEndUnlessItLoops) {
 const float kCheckLength = 0.09f;
 INSTANTIATE_TEST_SUITE_P(
     Voices, PlayOut,
-    ::testing::Values(PlayCase{"ClickHalfway", ClipNames::kCheck, false, kCheckLength / 2, true, kCheckLength / 2},
-                      PlayCase{"ClickDone", ClipNames::kCheck, false, kCheckLength + 0.02, false, 0.0f},
-                      PlayCase{"HumLoopsOn", ClipNames::kBuildMove, true, 5.0, true, 1.0f},
-                      PlayCase{"HumOnceEnds", ClipNames::kBuildMove, false, 2.05, false, 0.0f},
-                      PlayCase{"RepairLoopsOn", ClipNames::kBuildFix, true, 3.0, true, 0.6f}),
+    ::testing::Values(PlayCase{"ClickHalfway", test::clips::kCheck, false, kCheckLength / 2, true, kCheckLength / 2},
+                      PlayCase{"ClickDone", test::clips::kCheck, false, kCheckLength + 0.02, false, 0.0f},
+                      PlayCase{"HumLoopsOn", test::clips::kBuildMove, true, 5.0, true, 1.0f},
+                      PlayCase{"HumOnceEnds", test::clips::kBuildMove, false, 2.05, false, 0.0f},
+                      PlayCase{"RepairLoopsOn", test::clips::kBuildFix, true, 3.0, true, 0.6f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordedSound, StopEndsTheVoiceAndASecondStopRecordsNothing) {
-  AudioSource& source = AddSource(*ship, ClipNames::kBuildFix, true);
+  AudioSource& source = AddSource(*ship, test::clips::kBuildFix, true);
   source.Play();
   Run(0.3);
   source.Stop();
@@ -115,7 +114,7 @@ TEST_F(RecordedSound, StopEndsTheVoiceAndASecondStopRecordsNothing) {
 }
 
 TEST_F(RecordedSound, PlayingAgainRestartsFromTheBeginning) {
-  AudioSource& source = AddSource(*ship, ClipNames::kBackground, true);
+  AudioSource& source = AddSource(*ship, test::clips::kBackground, true);
   source.SetChannel(AudioChannel::Music);
   source.Play();
   Run(3.0);
@@ -130,8 +129,8 @@ TEST_F(RecordedSound, PlayingAgainRestartsFromTheBeginning) {
 }
 
 TEST_F(RecordedSound, APausedVoiceHoldsItsPlace) {
-  AudioSource& source = AddSource(*ship, ClipNames::kSignIn);
-  const float length = Clip(ClipNames::kSignIn)->Duration();
+  AudioSource& source = AddSource(*ship, test::clips::kSignIn);
+  const float length = Clip(test::clips::kSignIn)->Duration();
   source.Play();
   Run(0.5, 0.01f);
   source.Pause();
@@ -150,7 +149,7 @@ TEST_F(RecordedSound, APausedVoiceHoldsItsPlace) {
 }
 
 TEST_F(RecordedSound, TurningLoopOffLetsTheCurrentPassFinish) {
-  AudioSource& source = AddSource(*ship, ClipNames::kBuildMove, true);
+  AudioSource& source = AddSource(*ship, test::clips::kBuildMove, true);
   source.Play();
   Run(4.5, 0.01f);  // a quarter into the third pass: 1.5 s of it left
   source.SetLoop(false);
@@ -169,7 +168,7 @@ struct EndCase {
 class WaysToSilence : public RecordedSound, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(WaysToSilence, StopTheSourceAtOnce) {
-  AudioSource& source = AddSource(*ship, ClipNames::kBuildFix, true);
+  AudioSource& source = AddSource(*ship, test::clips::kBuildFix, true);
   source.Play();
   ASSERT_TRUE(source.IsPlaying());
   GetParam().act(*station, *ship, source, app.scenes);
@@ -198,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordedSound, AnInactiveSourceDoesNotPlayAndPlayOnEnableStartsItWhenSwitchedOn) {
-  AudioSource& quiet = AddSource(*ship, ClipNames::kCheck);
-  AudioSource& eager = AddSource(*ship, ClipNames::kBuildMove, true);
+  AudioSource& quiet = AddSource(*ship, test::clips::kCheck);
+  AudioSource& eager = AddSource(*ship, test::clips::kBuildMove, true);
   eager.playOnEnable = true;
   ship->SetActive(false);
   quiet.Play();
@@ -216,16 +215,16 @@ TEST_F(RecordedSound, AnInactiveSourceDoesNotPlayAndPlayOnEnableStartsItWhenSwit
 
 TEST_F(RecordedSound, SourcesOnOneNodePlayIndependently) {
   Node& money = app.scenes.GetActiveScene().CreateNode("Money");
-  AudioSource& first = AddSource(money, ClipNames::kMoney);
+  AudioSource& first = AddSource(money, test::clips::kMoney);
   first.Play();
   Run(0.1);
-  AudioSource& second = AddSource(money, ClipNames::kMoney);
+  AudioSource& second = AddSource(money, test::clips::kMoney);
   second.Play();
-  AudioSource& third = AddSource(money, ClipNames::kMoney);
+  AudioSource& third = AddSource(money, test::clips::kMoney);
   EXPECT_TRUE(first.IsPlaying());
   EXPECT_TRUE(second.IsPlaying());
   EXPECT_FALSE(third.IsPlaying());
-  Run(Clip(ClipNames::kMoney)->Duration() - 0.05);
+  Run(Clip(test::clips::kMoney)->Duration() - 0.05);
   EXPECT_FALSE(first.IsPlaying());
   EXPECT_TRUE(second.IsPlaying());
   EXPECT_EQ(app.audio->CountPlays("money"), 2);
@@ -250,7 +249,7 @@ TEST_P(ChannelGain, TheHeardLevelFollowsSourceAndChannel) {
   app.audio->SetChannelEnabled(AudioChannel::Sound, c.soundOn);
   app.audio->SetChannelVolume(AudioChannel::Music, c.musicVolume);
   app.audio->SetChannelVolume(AudioChannel::Sound, c.soundVolume);
-  AudioSource& source = AddSource(*ship, ClipNames::kBackground, true);
+  AudioSource& source = AddSource(*ship, test::clips::kBackground, true);
   source.SetChannel(c.channel);
   source.SetVolume(c.sourceVolume);
   source.SetMute(c.mute);
@@ -277,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RecordedSound, ACopiedTemplateTakesTheSettingsButNotThePlaying) {
   Node templ("ShipTemplate");
   auto& original = templ.AddComponent<AudioSource>();
-  original.SetClip(Clip(ClipNames::kInhale));
+  original.SetClip(Clip(test::clips::kInhale));
   original.SetVolume(0.3f);
   original.SetMute(true);
   original.playOnEnable = true;
@@ -287,7 +286,7 @@ TEST_F(RecordedSound, ACopiedTemplateTakesTheSettingsButNotThePlaying) {
   Node& copy = app.scenes.GetActiveScene().Instantiate(templ, station);
   auto* source = copy.GetComponent<AudioSource>();
   ASSERT_NE(source, nullptr);
-  EXPECT_EQ(source->GetClip(), Clip(ClipNames::kInhale));
+  EXPECT_EQ(source->GetClip(), Clip(test::clips::kInhale));
   EXPECT_FLOAT_EQ(source->GetVolume(), 0.3f);
   EXPECT_TRUE(source->GetMute());
   EXPECT_TRUE(source->IsPlaying()) << "play on enable starts the copy as it enters the scene";
@@ -296,7 +295,7 @@ TEST_F(RecordedSound, ACopiedTemplateTakesTheSettingsButNotThePlaying) {
 }
 
 TEST_F(RecordedSound, TheHistoryKeepsTheLatestPlayingsAndCountsThemAll) {
-  AudioSource& source = AddSource(*ship, ClipNames::kCheck);
+  AudioSource& source = AddSource(*ship, test::clips::kCheck);
   const int plays = static_cast<int>(Audio::kHistory) + 10;
   for (int i = 0; i < plays; ++i) {
     source.Play();
@@ -309,8 +308,8 @@ TEST_F(RecordedSound, TheHistoryKeepsTheLatestPlayingsAndCountsThemAll) {
 }
 
 TEST_F(RecordedSound, TheDumpShowsTheLastSounds) {
-  AudioSource& click = AddSource(*ship, ClipNames::kCheck);
-  AudioSource& music = AddSource(*station, ClipNames::kBackground, true);
+  AudioSource& click = AddSource(*ship, test::clips::kCheck);
+  AudioSource& music = AddSource(*station, test::clips::kBackground, true);
   music.SetChannel(AudioChannel::Music);
   app.audio->SetChannelEnabled(AudioChannel::Sound, false);
   click.Play();
@@ -341,7 +340,7 @@ TEST_F(RecordedSound, TheDumpShowsTheLastSounds) {
 }
 
 TEST_F(RecordedSound, ASourceOutlivingTheFacilityGoesQuiet) {
-  AudioSource& source = AddSource(*ship, ClipNames::kBuildMove, true);
+  AudioSource& source = AddSource(*ship, test::clips::kBuildMove, true);
   source.Play();
   app.audio.reset();
   EXPECT_FALSE(source.IsPlaying());
@@ -366,7 +365,7 @@ TEST_F(RecordedSound, AnEmptyClipIsOverAsSoonAsItStartsAndAnUnknownNameIsLogged)
   Log::SetQuiet(false);
   ASSERT_FALSE(Log::Recent().empty());
   EXPECT_NE(Log::Recent().back().find("no-such-clip"), std::string::npos);
-  EXPECT_EQ(app.audio->GetClip("check"), Clip(ClipNames::kCheck));
+  EXPECT_EQ(app.audio->GetClip("check"), Clip(test::clips::kCheck));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioTestClips.h"
 
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -9,7 +10,8 @@
 namespace dy::test {
 
 const std::vector<ClipPtr>& GameClips() {
-  static const std::vector<ClipPtr> clips = ClipSynth::GameClips();
+  static const std::vector<ClipPtr> clips =
+      ClipSynth::MakeAll(ClipSynth::LoadRecipes(std::filesystem::path(DY_ASSETS_DIR) / "audio" / "sounds.json").recipes);
   return clips;
 }
 

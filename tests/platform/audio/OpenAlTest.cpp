@@ -9,7 +9,6 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTestClips.h"
-#include "platform/audio/ClipSynth.h"
 #include "platform/audio/OpenAlBackend.h"
 #include "platform/log/Log.h"
 
@@ -44,7 +43,7 @@ TEST(OpenAlDevice, TheDefaultDeviceOpensAndPlays) {
   EXPECT_FALSE(app.audio->IsRecording());
   Node& node = app.scenes.GetActiveScene().CreateNode("Menu");
   auto& source = node.AddComponent<AudioSource>();
-  source.SetClip(Clip(ClipNames::kBuildMove));
+  source.SetClip(Clip(test::clips::kBuildMove));
   source.SetLoop(true);
   source.Play();
   EXPECT_TRUE(source.IsPlaying());
@@ -67,7 +66,7 @@ TEST(OpenAlDevice, AMissingDeviceFallsBackToRecordingAndSaysSo) {
   app.audio = audio;
   Node& node = app.scenes.GetActiveScene().CreateNode("Menu");
   auto& source = node.AddComponent<AudioSource>();
-  source.SetClip(Clip(ClipNames::kCheck));
+  source.SetClip(Clip(test::clips::kCheck));
   source.Play();
   EXPECT_TRUE(source.IsPlaying());
   EXPECT_EQ(audio->CountPlays("check"), 1);
@@ -108,8 +107,8 @@ TEST_F(Loopback, SilenceWhenNothingPlays) {
 }
 
 TEST_F(Loopback, APlayedClipIsHeardAsItselfAndThenEnds) {
-  AudioSource& click = Add(ClipNames::kDrift);
-  const ClipPtr clip = Clip(ClipNames::kDrift);
+  AudioSource& click = Add(test::clips::kDrift);
+  const ClipPtr clip = Clip(test::clips::kDrift);
   click.Play();
   const auto out = Render(clip->Duration() + 0.1);
   const auto left = Channel(out, 0);
@@ -136,9 +135,9 @@ TEST_F(Loopback, APlayedClipIsHeardAsItselfAndThenEnds) {
 }
 
 TEST_F(Loopback, ALoopKeepsSoundingPastItsLength) {
-  AudioSource& hum = Add(ClipNames::kBuildMove, true);
+  AudioSource& hum = Add(test::clips::kBuildMove, true);
   hum.Play();
-  Render(Clip(ClipNames::kBuildMove)->Duration() + 0.3);
+  Render(Clip(test::clips::kBuildMove)->Duration() + 0.3);
   EXPECT_TRUE(hum.IsPlaying());
   EXPECT_GT(Rms(Render(0.2)), 0.01);
   hum.Stop();
@@ -155,7 +154,7 @@ struct LevelCase {
 class HeardLevel : public Loopback, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(HeardLevel, SwitchesAndVolumesChangeWhatIsHeardWhilePlaying) {
-  AudioSource& music = Add(ClipNames::kBackground, true);
+  AudioSource& music = Add(test::clips::kBackground, true);
   music.SetChannel(AudioChannel::Music);
   music.Play();
   Render(0.05);
@@ -190,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Loopback, ASpatialSourceToTheRightIsLouderOnTheRight) {
-  AudioSource& ping = Add(ClipNames::kBuildMove, true);
+  AudioSource& ping = Add(test::clips::kBuildMove, true);
   ping.SetSpatial(true);
   node->SetPosition({5.0f, 0.0f, 0.0f});
   app.audio->SetListener({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
@@ -208,7 +207,7 @@ TEST_F(Loopback, ASpatialSourceToTheRightIsLouderOnTheRight) {
 
 TEST_F(Loopback, BeyondTheVoiceLimitAPlayIsDroppedAndFinishedVoicesAreReused) {
   std::vector<AudioSource*> sources;
-  for (int i = 0; i <= OpenAlBackend::kMaxSources; ++i) sources.push_back(&Add(ClipNames::kCheck));
+  for (int i = 0; i <= OpenAlBackend::kMaxSources; ++i) sources.push_back(&Add(test::clips::kCheck));
   Log::SetQuiet(true);
   for (AudioSource* s : sources) s->Play();
   Log::SetQuiet(false);
@@ -224,7 +223,7 @@ TEST_F(Loopback, BeyondTheVoiceLimitAPlayIsDroppedAndFinishedVoicesAreReused) {
 }
 
 TEST_F(Loopback, PauseHoldsTheSoundAndUnpauseGoesOn) {
-  AudioSource& bell = Add(ClipNames::kSignIn);
+  AudioSource& bell = Add(test::clips::kSignIn);
   bell.Play();
   Render(0.3);
   bell.Pause();

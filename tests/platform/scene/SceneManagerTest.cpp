@@ -163,6 +163,24 @@ TEST_F(Scenes, NodeMarkedToSurviveWhileItsSceneIsStillLoadingRuns) {
   EXPECT_THAT(journal, ElementsAre("keeper.awake", "keeper.enable", "keeper.start", "keeper.update", "keeper.late"));
 }
 
+// A manager that keeps itself across loads does so as it wakes; the roots after it still wake.
+TEST_F(Scenes, ARootThatSurvivesAsItWakesLetsTheNextRootsWake) {
+  scenes.Register("Keeper", {[this](Scene& s) {
+                               auto& keeper = s.CreateNode("Keeper").AddComponent<Probe>(&journal, "keeper");
+                               keeper.onAwake = [this](Probe& p) { scenes.MarkSurvive(p.GetNode()); };
+                               s.CreateNode("Next").AddComponent<Probe>(&journal, "next");
+                             },
+                             [this](Scene& s) { s.CreateNode("Last").AddComponent<Probe>(&journal, "last"); }});
+  auto load = scenes.LoadSceneAsync("Keeper");
+  for (int i = 0; i < 4 && !load->IsDone(); ++i) Frame();
+  ASSERT_TRUE(load->IsDone());
+  EXPECT_THAT(journal, ElementsAre("keeper.awake", "keeper.enable", "next.awake", "next.enable", "last.awake",
+                                   "last.enable"));
+  EXPECT_NE(scenes.GetPersistentScene().Find("Keeper"), nullptr);
+  ASSERT_NE(scenes.GetActiveScene().Find("Next"), nullptr);
+  EXPECT_TRUE(scenes.GetActiveScene().Find("Next")->IsActiveInHierarchy());
+}
+
 TEST_F(Scenes, TeardownStepsStillSeeAnActiveScene) {
   scenes.LoadScene("Loading");
   scenes.ProcessSceneSwitch();

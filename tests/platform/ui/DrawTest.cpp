@@ -10,6 +10,7 @@
 #include "platform/render/Window.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/SpriteArt.h"
+#include "ui/GameSprites.h"
 
 namespace dy::testing {
 namespace {
@@ -22,6 +23,8 @@ class DrawTest : public UiFixture {
     window = Window::Create({540, 960, false, false, "ui test page"});
     ASSERT_NE(window, nullptr) << "no GL ES 3.0 context";
     app.screenSize = window->GetFramebufferSize();
+    // The page shows the game's own sprites.
+    GameSprites::AddTo(ui->GetSprites());
   }
   void TearDown() override {
     ui->ReleaseGraphics();

@@ -255,6 +255,7 @@ TEST_F(WidgetTest, DumpShowsWhatTheStateDumpNeeds) {
   Node& canvas = MakeCanvas();
   Node& n = MakeRect(canvas, "Item", {0, 0}, {100, 100});
   auto& image = n.AddComponent<Image>();
+  ui->GetSprites().Add(Sprite{"Coin", nullptr, glm::vec4(0.0f), 1.0f});
   image.SetSprite(ui->GetSprite("Coin"));
   image.SetFillAmount(0.4f);
   auto& button = n.AddComponent<Button>();

@@ -2,33 +2,36 @@
 
 #include <filesystem>
 
-#include "platform/audio/ClipSynth.h"
 #include "platform/log/Log.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "platform/ui/Sprite.h"
-#include "platform/ui/SpriteArt.h"
+#include "scenes/MainScene.h"
+#include "ui/GameSounds.h"
+#include "ui/GameSprites.h"
 
-namespace dy::test {
+namespace dy {
 namespace {
 
-// Every template the game ships loads, with its sprite and sound names checked against the
-// game's own. The game's behaviour types are not linked here; they are skipped and listed.
+// Every template the game ships loads, its behaviours read strictly and its sprite and sound
+// names checked against the game's own.
 TEST(PrefabAssets, EveryShippedTemplateLoads) {
   const std::filesystem::path root = std::filesystem::path(DY_ASSETS_DIR) / "prefabs";
   ASSERT_TRUE(std::filesystem::is_directory(root));
   SpriteRegistry sprites;
-  AddGameSprites(sprites);
+  GameSprites::AddTo(sprites);
+  const std::vector<ClipRecipe> sounds = GameSounds::Recipes();
   PrefabResolvers resolvers;
   resolvers.sprite = [&sprites](const std::string& name) { return sprites.Find(name); };
-  resolvers.clip = [](const std::string& name) -> ClipPtr {
-    for (const auto& design : ClipSynth::Designs()) {
-      if (design.name == name) return std::make_shared<AudioClip>(AudioClip{name, 44100, {}});
+  resolvers.clip = [&sounds](const std::string& name) -> ClipPtr {
+    for (const auto& recipe : sounds) {
+      if (recipe.name == name) return std::make_shared<AudioClip>(AudioClip{name, 44100, {}});
     }
     return nullptr;
   };
   PrefabLibrary library;
+  RegisterMainSceneComponents(library);
   library.SetResolvers(resolvers);
-  library.SetSkipUnknownComponents(true);
+  library.SetSkipUnknownComponents(false);
   Log::SetQuiet(true);
   const int loaded = library.Load(root);
   Log::SetQuiet(false);
@@ -39,10 +42,8 @@ TEST(PrefabAssets, EveryShippedTemplateLoads) {
   }
   for (const auto& problem : library.GetProblems()) ADD_FAILURE() << problem.Line();
   EXPECT_EQ(static_cast<size_t>(loaded), files);
-  std::string skipped;
-  for (const auto& type : library.GetSkippedTypes()) skipped += " " + type;
-  RecordProperty("skippedTypes", skipped);
+  EXPECT_TRUE(library.GetSkippedTypes().empty());
 }
 
 }  // namespace
-}  // namespace dy::test
+}  // namespace dy

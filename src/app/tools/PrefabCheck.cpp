@@ -1,15 +1,17 @@
-// prefab_check <folder>: loads every template under the folder the way the game does and prints
-// each refused file with the field at fault. Exit status 1 when any file was refused.
-// --strict refuses component types the engine does not know (the game's behaviours included,
-// since this tool is built without them); by default they are listed and skipped.
+// prefab_check <folder>: loads every template under the folder the way the game does (its
+// behaviours, sprite names and sound names) and prints each refused file with the field at fault.
+// Exit status 1 when any file was refused. --strict also refuses component types nobody
+// registered; by default they are listed and skipped.
 #include <cstdio>
+#include <memory>
 #include <string>
 
-#include "platform/audio/ClipSynth.h"
 #include "platform/log/Log.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "platform/ui/Sprite.h"
-#include "platform/ui/SpriteArt.h"
+#include "scenes/MainScene.h"
+#include "ui/GameSounds.h"
+#include "ui/GameSprites.h"
 
 int main(int argc, char** argv) {
   std::string root;
@@ -32,25 +34,24 @@ int main(int argc, char** argv) {
   dy::Log::SetQuiet(true);
   // The game's sprites and sound names, so that a misspelt one is caught here and not at play.
   dy::SpriteRegistry sprites;
-  dy::AddGameSprites(sprites);
+  dy::GameSprites::AddTo(sprites);
+  const std::vector<dy::ClipRecipe> sounds = dy::GameSounds::Recipes();
   dy::PrefabResolvers resolvers;
   resolvers.sprite = [&sprites](const std::string& name) { return sprites.Find(name); };
-  resolvers.clip = [](const std::string& name) -> dy::ClipPtr {
-    for (const auto& design : dy::ClipSynth::Designs()) {
-      if (design.name == name) {
-        auto named = std::make_shared<dy::AudioClip>();
-        named->name = name;
-        return named;
-      }
+  resolvers.clip = [&sounds](const std::string& name) -> dy::ClipPtr {
+    for (const auto& recipe : sounds) {
+      if (recipe.name == name) return std::make_shared<dy::AudioClip>(dy::AudioClip{name, 44100, {}});
     }
     return nullptr;
   };
   dy::PrefabLibrary library;
+  dy::RegisterMainSceneComponents(library);
   library.SetResolvers(resolvers);
   library.SetSkipUnknownComponents(!strict);
   const int loaded = library.Load(root);
   for (const auto& problem : library.GetProblems()) std::printf("error: %s\n", problem.Line().c_str());
-  for (const auto& type : library.GetSkippedTypes()) std::printf("note: component type \"%s\" not known here, skipped\n", type.c_str());
+  for (const auto& type : library.GetSkippedTypes())
+    std::printf("note: component type \"%s\" not known here, skipped\n", type.c_str());
   std::printf("%d templates loaded, %zu refused, %zu materials\n", loaded, library.GetProblems().size(),
               library.MaterialNames().size());
   return library.GetProblems().empty() ? 0 : 1;

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Sprite.h"
-#include "platform/ui/SpriteArt.h"
+#include "ui/GameSprites.h"
 
 namespace dy {
 namespace {
 
-class SpriteTest : public ::testing::Test {
+class GameSpritesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     registry = new SpriteRegistry();
-    AddGameSprites(*registry);
+    GameSprites::AddTo(*registry);
   }
   static void TearDownTestSuite() {
     delete registry;
@@ -18,17 +18,58 @@ class SpriteTest : public ::testing::Test {
   }
   static SpriteRegistry* registry;
 };
-SpriteRegistry* SpriteTest::registry = nullptr;
+SpriteRegistry* GameSpritesTest::registry = nullptr;
 
-TEST_F(SpriteTest, EverySpriteTheGameNeedsIsDrawn) {
-  const char* names[] = {"White", "RoundRect", "Circle", "Panel", "RowBg", "ButtonGreen", "ButtonBlue", "ButtonYellow",
-                         "ButtonRed", "ButtonPurple", "ButtonGray", "Coin", "Diamond", "Hand", "Badge", "ProgressBg",
-                         "ProgressFill", "Glow", "ToggleOn", "ToggleOff", "CheckBox", "IconClose", "IconCheck",
-                         "IconStar", "IconBuild", "IconShip", "IconSettings", "IconMission", "IconGift", "IconLock",
-                         "IconSpeed", "IconCalendar", "IconWrench", "StatusCollect", "StatusRepair", "StatusBuild",
-                         "StatusSail", "StatusWreckage", "IconDoubleSpeed", "IconDoubleReward", "RowBgLocked", "SlotBg",
-                         "SlotBgActive", "SlotBgDay7", "IntegrityNormal", "IntegrityLow", "ProgressFillYellow",
-                         "ProgressFillBlue", "Bubble"};
+TEST_F(GameSpritesTest, EverySpriteTheGameNeedsIsDrawn) {
+  const char* names[] = {"White",
+                         "RoundRect",
+                         "Circle",
+                         "Panel",
+                         "RowBg",
+                         "ButtonGreen",
+                         "ButtonBlue",
+                         "ButtonYellow",
+                         "ButtonRed",
+                         "ButtonPurple",
+                         "ButtonGray",
+                         "Coin",
+                         "Diamond",
+                         "Hand",
+                         "Badge",
+                         "ProgressBg",
+                         "ProgressFill",
+                         "Glow",
+                         "ToggleOn",
+                         "ToggleOff",
+                         "CheckBox",
+                         "IconClose",
+                         "IconCheck",
+                         "IconStar",
+                         "IconBuild",
+                         "IconShip",
+                         "IconSettings",
+                         "IconMission",
+                         "IconGift",
+                         "IconLock",
+                         "IconSpeed",
+                         "IconCalendar",
+                         "IconWrench",
+                         "StatusCollect",
+                         "StatusRepair",
+                         "StatusBuild",
+                         "StatusSail",
+                         "StatusWreckage",
+                         "IconDoubleSpeed",
+                         "IconDoubleReward",
+                         "RowBgLocked",
+                         "SlotBg",
+                         "SlotBgActive",
+                         "SlotBgDay7",
+                         "IntegrityNormal",
+                         "IntegrityLow",
+                         "ProgressFillYellow",
+                         "ProgressFillBlue",
+                         "Bubble"};
   for (const char* name : names) {
     auto s = registry->Find(name);
     ASSERT_NE(s, nullptr) << name;
@@ -53,7 +94,7 @@ TEST_F(SpriteTest, EverySpriteTheGameNeedsIsDrawn) {
   EXPECT_EQ(registry->Find("NoSuchSprite"), nullptr);
 }
 
-TEST_F(SpriteTest, ColoursReadAsWhatTheyShow) {
+TEST_F(GameSpritesTest, ColoursReadAsWhatTheyShow) {
   struct ColourCase {
     const char* name;
     glm::vec2 at;  // fraction of the width and height, from the top-left
@@ -76,30 +117,6 @@ TEST_F(SpriteTest, ColoursReadAsWhatTheyShow) {
     // Corners of round things are see-through.
     EXPECT_LT(s->bitmap->At(0, 0).a, 30) << c.name;
   }
-}
-
-TEST(VectorPainter, EdgesAreSmoothAndCoverageMatchesTheArea) {
-  VectorPainter p(100, 100);
-  p.Fill([](glm::vec2 q) { return shape::Circle(q, {50, 50}, 30); }, glm::vec4(1, 0, 0, 1));
-  const Bitmap b = p.ToBitmap();
-  double area = 0.0;
-  int partial = 0;
-  for (int y = 0; y < 100; ++y) {
-    for (int x = 0; x < 100; ++x) {
-      const auto a = b.At(x, y).a;
-      area += a / 255.0;
-      partial += a > 0 && a < 255;
-    }
-  }
-  EXPECT_NEAR(area, 3.14159265 * 30 * 30, 30.0);
-  EXPECT_GT(partial, 100);  // anti-aliased rim
-  EXPECT_EQ(b.At(50, 50), glm::u8vec4(255, 0, 0, 255));
-  // Rows run from the top: a shape drawn low (y up) lands in the last rows.
-  VectorPainter low(10, 10);
-  low.Fill([](glm::vec2 q) { return q.y - 2.0f; }, glm::vec4(1.0f));
-  const Bitmap lb = low.ToBitmap();
-  EXPECT_EQ(lb.At(5, 9).a, 255);
-  EXPECT_EQ(lb.At(5, 0).a, 0);
 }
 
 }  // namespace
