@@ -27,6 +27,7 @@
 #include "scenes/MainSceneAds.h"
 #include "scenes/MainSceneDrift.h"
 #include "scenes/MainSceneFleet.h"
+#include "scenes/MainSceneGuide.h"
 #include "scenes/MainScenePorts.h"
 #include "core/GamePorts.h"
 #include "station/BuildingsManager.h"
@@ -319,7 +320,7 @@ void BuildManagers(Scene& scene) {
 }  // namespace
 
 std::vector<SceneStep> MainSceneSteps() {
-  return {BindMainScenePorts, BuildAds, BuildCamera, BuildSkyAndLight, BuildLevel, BuildRecyclePoint, BuildCanvas, BuildManagers};
+  return {BindMainScenePorts, BuildAds, BuildCamera, BuildSkyAndLight, BuildLevel, BuildRecyclePoint, BuildCanvas, BuildManagers, BuildGuide};
 }
 
 std::vector<std::string> MainSceneTemplates(int level) {
@@ -328,6 +329,7 @@ std::vector<std::string> MainSceneTemplates(int level) {
                                     kBuildEffectTemplate, kBuildItemTemplate, "levels/" + name, "planets/" + name, "skies/" + name};
   for (std::string& ship : MainSceneFleetTemplates()) names.push_back(std::move(ship));
   for (std::string& drift : MainSceneDriftTemplates()) names.push_back(std::move(drift));
+  for (std::string& guide : MainSceneGuideTemplates()) names.push_back(std::move(guide));
   return names;
 }
 
