@@ -12,6 +12,7 @@
 #include "platform/log/Log.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "platform/scene/Scene.h"
+#include "station/BuildController.h"
 #include "ui/GameManager.h"
 #include "ui/NoviceGuidanceManager.h"
 #include "ui/SignInPort.h"
@@ -51,12 +52,18 @@ glm::vec3 HandBelow(glm::vec3 target, glm::vec2 view, float handScale) {
   return target - up * (kFingerReachPixels * handScale);
 }
 
-// The guided building's place in the level the station shows (the level model is placed at the
-// world's origin), if that level has it.
+// The building the hand points at in the level the station shows (the level model stands at the
+// world's origin): the guided one, or on a level without it the level's first building, so that
+// the hand still stands on the station.
 const Node* GuidedBuildingModel(const PrefabLibrary* library) {
   if (library == nullptr) return nullptr;
   const Node* level = library->Get("levels/Level" + std::to_string(std::max(1, LocalData::levelName)));
-  return level != nullptr ? level->FindChild(NoviceGuidanceManager::kGuidedBuildId) : nullptr;
+  if (level == nullptr) return nullptr;
+  if (const Node* guided = level->FindChild(NoviceGuidanceManager::kGuidedBuildId)) return guided;
+  for (int i = 0; i < level->GetChildCount(); ++i) {
+    if (level->GetChild(i)->GetComponent<BuildController>() != nullptr) return level->GetChild(i);
+  }
+  return nullptr;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/NoviceGuidanceManager.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "core/GamePorts.h"
@@ -9,6 +11,7 @@
 #include "drift/DriftManager.h"
 #include "fleet/SpaceshipManager.h"
 #include "platform/app/App.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Remap.h"
@@ -25,6 +28,10 @@ constexpr float kNodSeconds = 0.5f;
 // In the pictures' own pixels: the world hand is 200 tall, the panel's 150.
 constexpr float kWorldHandNod = 24.0f;
 constexpr float kPanelHandNod = 18.0f;
+// How far from the camera the world hand's picture is drawn: nearer than any part of the station,
+// so that no module or strut passes in front of it.
+constexpr float kPictureDistance = 14.0f;
+constexpr float kPi = 3.14159265f;
 
 Button* ButtonAt(Node* node, const std::string& path) {
   Node* found = node != nullptr ? node->Find(path) : nullptr;
@@ -58,11 +65,31 @@ void NoviceGuidanceManager::Start() {
   if (handTipTemplate != nullptr && scene != nullptr && !handTip) {
     Node& hand = scene->Instantiate(*handTipTemplate, &GetNode(), false);
     handTip = hand.GetHandle();
-    Nod(hand.FindChild("Button"), kWorldHandNod);
   }
   ShowHand(buildTip, &NoviceGuidanceManager::OnBuildTipClick);
   if (game != nullptr) game->AddNoviceGuidanceObserver(this);
   ShowInterface(false);
+}
+
+void NoviceGuidanceManager::LateUpdate() {
+  Node* hand = handTip.Get();
+  if (hand == nullptr || !hand->IsActiveSelf()) return;
+  Node* picture = hand->FindChild("Button");
+  const GameManager* game = GameManager::Instance();
+  const Camera* camera = game != nullptr ? game->mainCamera.Get() : nullptr;
+  if (picture == nullptr || camera == nullptr) return;
+  App* app = GetApp();
+  nodTime_ += app != nullptr ? app->time.GetDeltaTime() : 0.0f;
+  // The picture slides along the line of sight toward the camera and shrinks as much: the screen
+  // shows it just where and as large as the hand itself would be, in front of the station.
+  const glm::vec3 eye = camera->GetNode().GetPosition();
+  const glm::vec3 at = hand->GetPosition();
+  const float distance = glm::length(at - eye);
+  const float pull = distance > kPictureDistance ? kPictureDistance / distance : 1.0f;
+  const float nod = 0.5f - 0.5f * std::cos(nodTime_ * kPi / kNodSeconds);
+  const glm::vec3 lift = hand->GetUp() * (nod * kWorldHandNod * hand->GetLossyScale().y);
+  picture->SetPosition(eye + (at + lift - eye) * pull);
+  picture->SetLocalScale(glm::vec3(pull));
 }
 
 void NoviceGuidanceManager::OnCloned(const CloneMap& map) {

@@ -35,6 +35,8 @@ class NoviceGuidanceManager : public Behaviour<NoviceGuidanceManager>, public IN
 
   std::string TypeName() const override { return "NoviceGuidanceManager"; }
   void Start() override;
+  // Draws the hand's picture in front of the station (see the source).
+  void LateUpdate() override;
   void OnCloned(const CloneMap& map) override;
   void Dump(nlohmann::json& out) const override;
 
@@ -60,6 +62,7 @@ class NoviceGuidanceManager : public Behaviour<NoviceGuidanceManager>, public IN
 
   NodeHandle noviceDrift_;
   bool panelHandNods_ = false;
+  float nodTime_ = 0.0f;
 };
 
 }  // namespace dy
