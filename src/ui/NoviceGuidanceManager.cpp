@@ -38,14 +38,19 @@ Button* ButtonAt(Node* node, const std::string& path) {
   return found != nullptr ? found->GetComponent<Button>() : nullptr;
 }
 
-// A slow nod of the finger, so the eye finds it against the stars.
-void Nod(Node* node, float distance) {
-  Scene* scene = node != nullptr ? node->GetScene() : nullptr;
+constexpr const char* kPanelNodId = "NoviceGuidanceManager.PanelHandNod";
+
+// The panel's hand nods slowly over the build button, so the eye goes to it; the world hand nods
+// the same way in LateUpdate.
+void NodPanelHand(Node* hand) {
+  Scene* scene = hand != nullptr ? hand->GetScene() : nullptr;
   App* app = scene != nullptr ? scene->GetApp() : nullptr;
   if (app == nullptr || !app->tweens) return;
-  app->tweens->LocalMoveY(*node, node->GetLocalPosition().y + distance, kNodSeconds)
+  app->tweens->Kill(kPanelNodId);
+  app->tweens->LocalMoveY(*hand, hand->GetLocalPosition().y + kPanelHandNod, kNodSeconds)
       .SetLoops(-1, LoopType::Yoyo)
-      .SetEase(Ease::InOutSine);
+      .SetEase(Ease::InOutSine)
+      .SetId(kPanelNodId);
 }
 
 void SetShown(Node* node, const std::string& path, bool shown) {
@@ -149,10 +154,7 @@ void NoviceGuidanceManager::OnBuildTipClick() {
   Node* panel = station->FastBuild();
   SetShown(panel, "Close", false);
   SetShown(panel, "Item/BuildBtn/Hand", true);
-  if (!panelHandNods_) {
-    panelHandNods_ = true;
-    Nod(panel != nullptr ? panel->Find("Item/BuildBtn/Hand") : nullptr, kPanelHandNod);
-  }
+  NodPanelHand(panel != nullptr ? panel->Find("Item/BuildBtn/Hand") : nullptr);
   // Beside the purchase the panel bound as it opened; the next opening clears both.
   if (Button* build = ButtonAt(panel, "Item/BuildBtn")) {
     const Ref<NoviceGuidanceManager> self(this);
@@ -167,6 +169,7 @@ void NoviceGuidanceManager::OnGuidedPurchase() {
   Node* panel = station != nullptr ? station->FastBuild() : nullptr;
   SetShown(panel, "Item/BuildBtn/Hand", false);
   SetShown(panel, "Close", true);
+  if (App* app = GetApp(); app != nullptr && app->tweens) app->tweens->Kill(kPanelNodId);
   if (GameManager* game = GameManager::Instance()) game->SetMainCameraNoviceRotate();
   // A restart from here on skips the tutorial; this run of it goes on with the flag still false.
   LocalData::SetGameInit();

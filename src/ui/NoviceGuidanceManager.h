@@ -61,7 +61,6 @@ class NoviceGuidanceManager : public Behaviour<NoviceGuidanceManager>, public IN
   BuildController* GuidedBuilding() const;
 
   NodeHandle noviceDrift_;
-  bool panelHandNods_ = false;
   float nodTime_ = 0.0f;
 };
 
