@@ -80,11 +80,12 @@ void BuildLoadingScene(Scene& scene) {
   // The station's core, which the four pieces fly in to join.
   AddPiece(picture, ui, "Hub", BuildName::SpaceStationCore, 300.0f, {0.0f, 0.0f}, {0.78f, 0.84f, 0.95f});
   Node& ring = AddPiece(picture, ui, "Ring", BuildName::Ring, 280.0f, {-700.0f, -300.0f}, {0.45f, 0.75f, 1.0f});
-  Node& satellite = AddPiece(picture, ui, "Satellite", BuildName::Satellite, 260.0f, {700.0f, 400.0f}, {1.0f, 0.78f, 0.35f});
-  Node& connector =
-      AddPiece(picture, ui, "RedHeadConnector", BuildName::RedHeadConnector, 250.0f, {-700.0f, 420.0f}, {1.0f, 0.36f, 0.32f});
-  Node& solar =
-      AddPiece(picture, ui, "SolarSatellite", BuildName::SolarSatellite, 270.0f, {700.0f, -420.0f}, {0.35f, 0.95f, 0.6f});
+  Node& satellite =
+      AddPiece(picture, ui, "Satellite", BuildName::Satellite, 260.0f, {700.0f, 400.0f}, {1.0f, 0.78f, 0.35f});
+  Node& connector = AddPiece(picture, ui, "RedHeadConnector", BuildName::RedHeadConnector, 250.0f, {-700.0f, 420.0f},
+                             {1.0f, 0.36f, 0.32f});
+  Node& solar = AddPiece(picture, ui, "SolarSatellite", BuildName::SolarSatellite, 270.0f, {700.0f, -420.0f},
+                         {0.35f, 0.95f, 0.6f});
 
   Node& bar = screen.CreateChild("Progress");
   AddRect(bar, {760.0f, 44.0f}, {0.0f, -560.0f});

@@ -84,7 +84,8 @@ void BuildGuide(Scene& scene) {
   App* app = scene.GetApp();
   const PrefabLibrary* library = app != nullptr ? app->prefabs.get() : nullptr;
   guide.handTipTemplate = library != nullptr ? library->Get(kHandTipTemplate) : nullptr;
-  if (guide.handTipTemplate == nullptr) Log::Line(std::string("Main: no template \"") + kHandTipTemplate + "\", left out");
+  if (guide.handTipTemplate == nullptr)
+    Log::Line(std::string("Main: no template \"") + kHandTipTemplate + "\", left out");
   // The building is seen from the start view; the meteorite after the turn the purchase makes.
   const float handScale = guide.handTipTemplate != nullptr ? guide.handTipTemplate->GetLocalScale().y : 0.0f;
   if (const Node* building = GuidedBuildingModel(library)) {

@@ -193,7 +193,8 @@ void NoviceGuidanceManager::OnDriftTipClick() {
   if (drift == nullptr) return;
   if (auto* controller = drift->GetComponent<DriftController>()) controller->BeCollected();
   if (auto* flash = drift->GetComponent<DriftFlash>()) flash->StartObjectFlash();
-  if (SpaceshipManager* fleet = SpaceshipManager::Instance()) fleet->InsertOperationCommand(SpaceshipStatus::GotoCollection, drift);
+  if (SpaceshipManager* fleet = SpaceshipManager::Instance())
+    fleet->InsertOperationCommand(SpaceshipStatus::GotoCollection, drift);
 }
 
 void NoviceGuidanceManager::NoviceGuidanceEnd() {

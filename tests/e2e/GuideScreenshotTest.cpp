@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
 #include "e2e/GameRun.h"
 #include "e2e/Picture.h"
@@ -66,9 +66,9 @@ TEST(GuideScreenshotTest, TheHandIsUnderTheMeteoriteOnBothScreens) {
     SCOPED_TRACE(window);
     GameRun game;
     const auto png = game.WorkDir() / "meteorite.png";
-    const RunResult r = game.Run(std::string(kIntoMain) + "tap " + kHand +
-                                     "\nwait 0.5\ntap Canvas/FastBuild/Item/BuildBtn\nwait 40\n",
-                                 {"--screenshot", png.string(), "--frames", "1", "--window", window});
+    const RunResult r =
+        game.Run(std::string(kIntoMain) + "tap " + kHand + "\nwait 0.5\ntap Canvas/FastBuild/Item/BuildBtn\nwait 40\n",
+                 {"--screenshot", png.string(), "--frames", "1", "--window", window});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const Picture p = LoadPicture(png);
     const glm::vec2 hand = ScreenOf(r.dump, kHand);

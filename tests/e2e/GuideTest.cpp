@@ -17,7 +17,8 @@ namespace {
 constexpr const char* kHand = "NoviceGuidanceManager/HandTip/Button";
 constexpr const char* kInterface[] = {"Canvas/HandleBtn", "Canvas/BottomBtn", "Canvas/Assets", "Canvas/LevelProgress"};
 // The hand's tap, then the panel's build button once the panel takes taps.
-constexpr const char* kGuidedPurchase = "tap NoviceGuidanceManager/HandTip/Button\nwait 0.5\ntap Canvas/FastBuild/Item/BuildBtn\n";
+constexpr const char* kGuidedPurchase =
+    "tap NoviceGuidanceManager/HandTip/Button\nwait 0.5\ntap Canvas/FastBuild/Item/BuildBtn\n";
 // Long enough for a ship to fly out, build "RoundBox_1" and leave it.
 constexpr const char* kConstruction = "wait 40\n";
 // Long enough for the ship to fetch the meteorite and carry it through the recycle point, and for
@@ -71,14 +72,12 @@ TEST(GuideTest, TheWholeFirstRunThroughTapsThenTheFullGame) {
     SCOPED_TRACE(window);
     GameRun game;
     const auto at = [&](const std::string& name) { return (game.WorkDir() / name).string(); };
-    const std::string script = std::string(kIntoMain) + "dump " + at("start.json") + "\n" +
-                               "drag 270 300 270 700 0.5\npinch 300 0.3\ndump " + at("gestures.json") + "\n" +
-                               "tap " + kHand + "\nwait 0.5\ndump " + at("panel.json") + "\n" +
-                               "tap Canvas/FastBuild/Item/BuildBtn\nwait 0.2\ndump " + at("bought.json") + "\n" +
-                               kConstruction + "dump " + at("meteorite.json") + "\n" +
-                               "tap " + kHand + "\nwait 0.2\ndump " + at("fetching.json") + "\n" +
-                               kDelivery + "dump " + at("end.json") + "\nwait 60\ndump " + at("later.json") + "\n" +
-                               "restart\n" + kIntoMain;
+    const std::string script =
+        std::string(kIntoMain) + "dump " + at("start.json") + "\n" + "drag 270 300 270 700 0.5\npinch 300 0.3\ndump " +
+        at("gestures.json") + "\n" + "tap " + kHand + "\nwait 0.5\ndump " + at("panel.json") + "\n" +
+        "tap Canvas/FastBuild/Item/BuildBtn\nwait 0.2\ndump " + at("bought.json") + "\n" + kConstruction + "dump " +
+        at("meteorite.json") + "\n" + "tap " + kHand + "\nwait 0.2\ndump " + at("fetching.json") + "\n" + kDelivery +
+        "dump " + at("end.json") + "\nwait 60\ndump " + at("later.json") + "\n" + "restart\n" + kIntoMain;
     const RunResult r = game.Run(script, {"--window", window});
     ASSERT_EQ(r.exitCode, 0) << r.output;
 

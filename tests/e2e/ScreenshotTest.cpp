@@ -9,7 +9,8 @@ namespace dy::e2e {
 namespace {
 
 bool Near(glm::ivec3 c, glm::ivec3 want, int tolerance) {
-  return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance && std::abs(c.b - want.b) <= tolerance;
+  return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
+         std::abs(c.b - want.b) <= tolerance;
 }
 
 // The loading screen once the four pieces have landed: the backdrop, the hub in the middle of the
@@ -30,7 +31,8 @@ TEST(ScreenshotTest, BootSceneOnceThePiecesHaveLanded) {
   const struct {
     const char* name;
     int x, y;
-  } pieces[] = {{"core", 270, 510}, {"ring", 184, 492}, {"satellite", 381, 541}, {"connector", 194, 545}, {"solar", 350, 472}};
+  } pieces[] = {
+      {"core", 270, 510}, {"ring", 184, 492}, {"satellite", 381, 541}, {"connector", 194, 545}, {"solar", 350, 472}};
   for (const auto& piece : pieces) {
     int lit = 0;
     for (int y = piece.y - 30; y < piece.y + 30; ++y) {
@@ -64,7 +66,8 @@ TEST(ScreenshotTest, BootSceneOnceThePiecesHaveLanded) {
 TEST(ScreenshotTest, MainScreenShowsTheBottomBarOverTheSky) {
   GameRun game;
   const auto png = game.WorkDir() / "main.png";
-  const RunResult r = game.Run("set-int GameInit 1\nwait 2.5\n", {"--screenshot", png.string(), "--frames", "2", "--window", "360x640"});
+  const RunResult r = game.Run("set-int GameInit 1\nwait 2.5\n",
+                               {"--screenshot", png.string(), "--frames", "2", "--window", "360x640"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.dump["scene"], "Main");
   const Picture p = LoadPicture(png);
