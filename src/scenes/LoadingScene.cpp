@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/MainSceneAudio.h"
+#include "scenes/ModelIcons.h"
 
 namespace dy {
 namespace {
@@ -29,17 +30,18 @@ Image& AddImage(Node& node, UiSystem* ui, const char* sprite, glm::vec4 color) {
   return image;
 }
 
-// A piece of the station picture: a coloured body with a glow, starting off to one side.
-Node& AddPiece(Node& parent, UiSystem* ui, const char* name, const char* sprite, glm::vec2 size, glm::vec2 start,
-               glm::vec4 color) {
+// A piece of the station picture: the picture of one of the game's buildings (its model's icon)
+// on a soft glow of its colour, starting off to one side.
+Node& AddPiece(Node& parent, UiSystem* ui, const char* name, BuildName model, float size, glm::vec2 start,
+               glm::vec3 glowColor) {
   Node& piece = parent.CreateChild(name);
-  AddRect(piece, size, start);
+  AddRect(piece, {size, size}, start);
   Node& glow = piece.CreateChild("Glow");
-  AddRect(glow, size * 1.8f);
-  AddImage(glow, ui, "Glow", glm::vec4(color.r, color.g, color.b, 0.45f));
+  AddRect(glow, glm::vec2(size * 1.5f));
+  AddImage(glow, ui, "Glow", glm::vec4(glowColor, 0.35f));
   Node& body = piece.CreateChild("Body");
-  AddRect(body, size);
-  AddImage(body, ui, sprite, color);
+  AddRect(body, {size, size});
+  AddImage(body, ui, BuildIconName(model).c_str(), glm::vec4(1.0f));
   return piece;
 }
 
@@ -77,15 +79,15 @@ void BuildLoadingScene(Scene& scene) {
 
   Node& picture = screen.CreateChild("Picture");
   AddRect(picture, {900.0f, 600.0f}, {0.0f, 60.0f});
-  // The hub the pieces join.
-  AddPiece(picture, ui, "Hub", "Circle", {150.0f, 150.0f}, {0.0f, 0.0f}, {0.78f, 0.84f, 0.95f, 1.0f});
-  Node& ring = AddPiece(picture, ui, "Ring", "Circle", {230.0f, 230.0f}, {-700.0f, -300.0f}, {0.45f, 0.75f, 1.0f, 1.0f});
-  Node& satellite = AddPiece(picture, ui, "Satellite", "RoundRect", {170.0f, 120.0f}, {700.0f, 400.0f},
-                             {1.0f, 0.78f, 0.35f, 1.0f});
-  Node& connector = AddPiece(picture, ui, "RedHeadConnector", "RoundRect", {150.0f, 90.0f}, {-700.0f, 420.0f},
-                             {1.0f, 0.36f, 0.32f, 1.0f});
-  Node& solar = AddPiece(picture, ui, "SolarSatellite", "RoundRect", {230.0f, 80.0f}, {700.0f, -420.0f},
-                         {0.35f, 0.95f, 0.6f, 1.0f});
+  // The station's core, which the four pieces fly in to join.
+  AddPiece(picture, ui, "Hub", BuildName::SpaceStationCore, 300.0f, {0.0f, 0.0f}, {0.78f, 0.84f, 0.95f});
+  Node& ring = AddPiece(picture, ui, "Ring", BuildName::Ring, 280.0f, {-700.0f, -300.0f}, {0.45f, 0.75f, 1.0f});
+  Node& satellite =
+      AddPiece(picture, ui, "Satellite", BuildName::Satellite, 260.0f, {700.0f, 400.0f}, {1.0f, 0.78f, 0.35f});
+  Node& connector = AddPiece(picture, ui, "RedHeadConnector", BuildName::RedHeadConnector, 250.0f, {-700.0f, 420.0f},
+                             {1.0f, 0.36f, 0.32f});
+  Node& solar = AddPiece(picture, ui, "SolarSatellite", BuildName::SolarSatellite, 270.0f, {700.0f, -420.0f},
+                         {0.35f, 0.95f, 0.6f});
 
   Node& bar = screen.CreateChild("Progress");
   AddRect(bar, {760.0f, 44.0f}, {0.0f, -560.0f});

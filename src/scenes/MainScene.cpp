@@ -29,6 +29,7 @@
 #include "scenes/MainSceneAudio.h"
 #include "scenes/MainSceneDrift.h"
 #include "scenes/MainSceneFleet.h"
+#include "scenes/MainSceneGuide.h"
 #include "scenes/MainScenePorts.h"
 #include "station/BuildingsManager.h"
 #include "station/DataAssets.h"
@@ -323,8 +324,8 @@ void BuildManagers(Scene& scene) {
 }  // namespace
 
 std::vector<SceneStep> MainSceneSteps() {
-  return {BindMainScenePorts, BuildAds, BuildCamera, BuildSkyAndLight, BuildLevel, BuildRecyclePoint, BuildCanvas, BuildSound,
-          BuildManagers};
+  return {BindMainScenePorts, BuildAds,    BuildCamera,   BuildSkyAndLight, BuildLevel,
+          BuildRecyclePoint,  BuildCanvas, BuildSound,    BuildManagers,    BuildGuide};
 }
 
 std::vector<std::string> MainSceneTemplates(int level) {
@@ -334,6 +335,7 @@ std::vector<std::string> MainSceneTemplates(int level) {
   for (std::string& ship : MainSceneFleetTemplates()) names.push_back(std::move(ship));
   for (std::string& drift : MainSceneDriftTemplates()) names.push_back(std::move(drift));
   for (std::string& sound : MainSceneSoundTemplates()) names.push_back(std::move(sound));
+  for (std::string& guide : MainSceneGuideTemplates()) names.push_back(std::move(guide));
   return names;
 }
 

@@ -20,8 +20,9 @@ const nlohmann::json* ShipOf(const nlohmann::json& dump, const std::string& type
 TEST(FleetSailTest, ACompleteLevelSailsToTheNextWithTheFleetKept) {
   GameRun game;
   const auto at = [&](const char* name) { return (game.WorkDir() / name).string(); };
-  std::string script = "set-int Money 100000000\nset-text LanguageData {\"language\":1,\"isSetLanguage\":true}\n" +
-                       std::string(kIntoMain) + "tap Canvas/BottomBtn/BuildBtn\nwait 1\n";
+  std::string script = std::string(kSkipTutorial) +
+                       "set-int Money 100000000\nset-text LanguageData {\"language\":1,\"isSetLanguage\":true}\n" +
+                       kIntoMain + "tap Canvas/BottomBtn/BuildBtn\nwait 1\n";
   for (int k = 0; k < 26; ++k) script += "tap " + RowPath(0) + "/BuildBtn\nwait 0.2\n";
   script += "tap Canvas/BuildingPage/Content/Close\nwait 1\nkey F5\nwait 900\ndump " + at("built.json") +
             "\ntap Canvas/UnlockSpaceshipDetail/Content/OkBtn\nwait 1\ntap Canvas/SailBtn\ndump " + at("sailing.json") + "\n";

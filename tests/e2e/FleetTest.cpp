@@ -32,9 +32,9 @@ class FleetTest : public ::testing::Test {
 // A purchase sends the only ship for the new model: it flies out, brings the model back with the
 // beam on, and only its arrival completes the building and raises the level progress.
 TEST_F(FleetTest, APurchaseIsDeliveredByTheShip) {
-  const RunResult r = game.Run(std::string(kIntoMain) + "tap Canvas/BottomBtn/BuildBtn\nwait 1\ntap " + RowPath(0) +
-                               "/BuildBtn\nwait 0.2\n" + Dump("ordered.json") + "wait 9\n" + Dump("carrying.json") +
-                               "wait 25\n");
+  const RunResult r =
+      game.Run(std::string(kSkipTutorial) + kIntoMain + "tap Canvas/BottomBtn/BuildBtn\nwait 1\ntap " + RowPath(0) +
+               "/BuildBtn\nwait 0.2\n" + Dump("ordered.json") + "wait 9\n" + Dump("carrying.json") + "wait 25\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
 
   const nlohmann::json ordered = Read("ordered.json");
@@ -132,7 +132,7 @@ TEST_F(FleetTest, TwoLevelsBoughtInQuickSuccessionBothStandInPlace) {
 // The fleet record: with none stored the catalogue's Fighter flies alone, the list shows it first,
 // and starting writes nothing.
 TEST_F(FleetTest, AFreshGameFliesTheCataloguesShips) {
-  const RunResult r = game.Run(std::string(kIntoMain) + "tap Canvas/BottomBtn/SpaceshipBtn\nwait 1\n");
+  const RunResult r = game.Run(std::string(kSkipTutorial) + kIntoMain + "tap Canvas/BottomBtn/SpaceshipBtn\nwait 1\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const nlohmann::json* fleet = Manager(r.dump, "SpaceshipManager");
   ASSERT_NE(fleet, nullptr);

@@ -9,7 +9,8 @@ namespace dy::e2e {
 namespace {
 
 bool Near(glm::ivec3 c, glm::ivec3 want, int tolerance) {
-  return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance && std::abs(c.b - want.b) <= tolerance;
+  return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
+         std::abs(c.b - want.b) <= tolerance;
 }
 
 // The loading screen once the four pieces have landed: the backdrop, the hub in the middle of the
@@ -24,8 +25,30 @@ TEST(ScreenshotTest, BootSceneOnceThePiecesHaveLanded) {
   ASSERT_EQ(p.height, 960);
   EXPECT_TRUE(Near(p.At(8, 8), {9, 13, 33}, 6)) << ShowColour(p.At(8, 8));
   EXPECT_TRUE(Near(p.At(531, 951), {9, 13, 33}, 6)) << ShowColour(p.At(531, 951));
-  // The hub sits at the centre of the picture, 30 px above the screen's centre.
-  EXPECT_TRUE(Near(p.At(270, 510), {199, 214, 242}, 24)) << ShowColour(p.At(270, 510));
+  // The pieces are the station's own buildings, drawn from their models: the core at the centre
+  // of the picture (30 px above the screen's centre) and each piece where it landed, plenty of
+  // lit pixels around every spot.
+  const struct {
+    const char* name;
+    int x, y;
+  } pieces[] = {
+      {"core", 270, 510}, {"ring", 184, 492}, {"satellite", 381, 541}, {"connector", 194, 545}, {"solar", 350, 472}};
+  for (const auto& piece : pieces) {
+    int lit = 0;
+    for (int y = piece.y - 30; y < piece.y + 30; ++y) {
+      for (int x = piece.x - 30; x < piece.x + 30; ++x) lit += Near(p.At(x, y), {9, 13, 33}, 60) ? 0 : 1;
+    }
+    EXPECT_GT(lit, 300) << piece.name;
+  }
+  // Not the plain discs of before: the core shows its model's shading, light and dark parts.
+  int light = 0, dark = 0;
+  for (int x = 240; x < 300; ++x) {
+    const glm::ivec3 c = p.At(x, 510);
+    light += c.r > 150 ? 1 : 0;
+    dark += c.r < 110 && !Near(c, {9, 13, 33}, 20) ? 1 : 0;
+  }
+  EXPECT_GT(light, 5);
+  EXPECT_GT(dark, 2);
   // The bar is full: green from end to end, about 200 px above the bottom.
   for (int x : {125, 270, 415}) {
     const glm::ivec3 c = p.At(x, 196);
@@ -43,7 +66,8 @@ TEST(ScreenshotTest, BootSceneOnceThePiecesHaveLanded) {
 TEST(ScreenshotTest, MainScreenShowsTheBottomBarOverTheSky) {
   GameRun game;
   const auto png = game.WorkDir() / "main.png";
-  const RunResult r = game.Run("wait 2.5\n", {"--screenshot", png.string(), "--frames", "2", "--window", "360x640"});
+  const RunResult r = game.Run("set-int GameInit 1\nwait 2.5\n",
+                               {"--screenshot", png.string(), "--frames", "2", "--window", "360x640"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.dump["scene"], "Main");
   const Picture p = LoadPicture(png);

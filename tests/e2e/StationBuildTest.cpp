@@ -22,7 +22,7 @@ std::vector<std::string> RowIds(const nlohmann::json& station) {
 // dependant it unlocks and what the page and the station show then.
 TEST(StationBuildTest, BuyingTheFirstBuildingFromTheBuildPage) {
   GameRun game;
-  const RunResult r = game.Run(std::string(kIntoMain) + kOpenBuildPage + BuyRow(0));
+  const RunResult r = game.Run(std::string(kSkipTutorial) + kIntoMain + kOpenBuildPage + BuyRow(0));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.dump["localData"]["money"], 500 - 350);
   EXPECT_NEAR(r.dump["localData"]["multiplier"].get<double>(), 1.1, 1e-6);
@@ -61,8 +61,8 @@ TEST(StationBuildTest, BuyingTheFirstBuildingFromTheBuildPage) {
 TEST(StationBuildTest, TheListResortsAsMoneyChanges) {
   GameRun game;
   const std::string dumpAfterBuy = (game.WorkDir() / "after-buy.json").string();
-  const RunResult r = game.Run("set-int Money 810\n" + std::string(kIntoMain) + kOpenBuildPage + BuyRow(0) +
-                               "dump " + dumpAfterBuy + "\nkey F12\nwait 1.5\n");
+  const RunResult r = game.Run(std::string(kSkipTutorial) + "set-int Money 810\n" + kIntoMain + kOpenBuildPage +
+                               BuyRow(0) + "dump " + dumpAfterBuy + "\nkey F12\nwait 1.5\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
 
   const nlohmann::json afterBuy = ReadDumpFile(dumpAfterBuy);
@@ -254,7 +254,8 @@ TEST(StationBuildTest, AStoredLevelOutOfRangeOpensTheNearestLevel) {
   };
   for (const Case& c : {Case{9, 5}, Case{0, 1}, Case{-3, 1}, Case{2, 2}}) {
     GameRun game;
-    const RunResult r = game.Run("set-int LevelName " + std::to_string(c.stored) + "\n" + kIntoMain);
+    const RunResult r =
+        game.Run(std::string(kSkipTutorial) + "set-int LevelName " + std::to_string(c.stored) + "\n" + kIntoMain);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const std::string level = "Level" + std::to_string(c.opened);
     EXPECT_EQ(r.dump["localData"]["levelName"], c.opened) << c.stored;

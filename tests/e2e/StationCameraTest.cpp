@@ -54,7 +54,7 @@ TEST(StationCameraTest, OrbitZoomAndDeveloperKeysThroughTheGame) {
       {"F6 puts it back", "key F6\n", {60, -30, 70, 1, 1}},
   };
   GameRun game;
-  std::string script = kIntoMain;
+  std::string script = std::string(kSkipTutorial) + kIntoMain;
   for (size_t i = 0; i < std::size(steps); ++i) {
     script += steps[i].commands;
     script += "dump " + (game.WorkDir() / ("step" + std::to_string(i) + ".json")).string() + "\n";
@@ -76,7 +76,7 @@ TEST(StationCameraTest, OrbitZoomAndDeveloperKeysThroughTheGame) {
 // from the pitch it was given.
 TEST(StationCameraTest, TheCameraLooksAtTheStationFromThePitch) {
   GameRun game;
-  const RunResult r = game.Run(std::string(kIntoMain) + "drag 270 400 270 550 0.5\n");
+  const RunResult r = game.Run(std::string(kSkipTutorial) + kIntoMain + "drag 270 400 270 550 0.5\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const nlohmann::json* rig = FindNode(r.dump, "CameraRig");
   const nlohmann::json* camera = FindNode(r.dump, "CameraRig/Main Camera");

@@ -51,7 +51,7 @@ class StationScreenshotTest : public ::testing::Test {
 // The build page over the station: a light panel of rows, the first row's green price button,
 // and the locked rows without one.
 TEST_F(StationScreenshotTest, BuildPage) {
-  Shoot(std::string(kIntoMain) + "tap Canvas/BottomBtn/BuildBtn\nwait 1\n");
+  Shoot(std::string(kSkipTutorial) + kIntoMain + "tap Canvas/BottomBtn/BuildBtn\nwait 1\n");
   const glm::vec2 buy = ScreenOf(result.dump, RowPath(0) + "/BuildBtn");
   EXPECT_TRUE(Green(picture.At(buy + glm::vec2(30, 0)))) << ShowColour(picture.At(buy + glm::vec2(30, 0)));
   const glm::vec2 lockedRow = ScreenOf(result.dump, RowPath(1) + "/BuildBtn");
