@@ -21,4 +21,8 @@ using ScreenLocator = std::function<std::optional<glm::vec2>(const Node&)>;
 nlohmann::json DumpScene(const Scene& scene, const ScreenLocator& locate);
 nlohmann::json DumpNode(const Node& node, const ScreenLocator& locate);
 
+// Makes every text and member name of `dump` valid UTF-8, bytes that are not as \xNN, so that it
+// can be written: names, save values and paths in it may hold any bytes.
+void EscapeInvalidText(nlohmann::json& dump);
+
 }  // namespace dy
