@@ -36,13 +36,19 @@ bool WriteJson(const std::string& path, const nlohmann::json& json) {
   return static_cast<bool>(out);
 }
 
-bool ReadText(const std::string& path, std::string& text) {
+// A script is a file: a directory reads as nothing and a device or pipe may never end.
+std::string ReadScript(const std::string& path, std::string& text) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) return "cannot read the script " + path;
+  if (!std::filesystem::is_regular_file(status)) return "the script " + path + " is not a regular file";
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) return "cannot read the script " + path;
   std::ostringstream s;
   s << in.rdbuf();
+  if (in.bad()) return "cannot read the script " + path;
   text = s.str();
-  return true;
+  return {};
 }
 
 // Drives one session through a script; a failing command stops it with the line's number.
@@ -70,7 +76,7 @@ class ScriptRunner {
     using Op = ScriptCommand::Op;
     switch (c.op) {
       case Op::Wait:
-        Frames(static_cast<long long>(std::ceil(c.numbers[0] / dt_ - 1e-9)));
+        Frames(c.integer);
         return {};
       case Op::Frames:
         Frames(c.integer);
@@ -81,10 +87,10 @@ class ScriptRunner {
         Tap({c.numbers[0], c.numbers[1]});
         return {};
       case Op::Drag:
-        Drag({c.numbers[0], c.numbers[1]}, {c.numbers[2], c.numbers[3]}, c.numbers[4]);
+        Drag({c.numbers[0], c.numbers[1]}, {c.numbers[2], c.numbers[3]}, c.integer);
         return {};
       case Op::Pinch:
-        Pinch(static_cast<float>(c.numbers[0]), c.numbers[1]);
+        Pinch(static_cast<float>(c.numbers[0]), c.integer);
         return {};
       case Op::Key:
         GetInput().InjectKeyDown(KeyFromName(c.text));
@@ -149,14 +155,10 @@ class ScriptRunner {
     Frames(1);
   }
 
-  long long StepsFor(double seconds) const {
-    return std::max(1LL, static_cast<long long>(std::llround(seconds / dt_)));
-  }
-
-  void Drag(glm::vec2 from, glm::vec2 to, double seconds) {
+  // `steps` moves, one a frame (the parser made them from the gesture's seconds).
+  void Drag(glm::vec2 from, glm::vec2 to, long long steps) {
     GetInput().InjectPress(from);
     Frames(1);
-    const long long steps = StepsFor(seconds);
     for (long long i = 1; i <= steps; ++i) {
       GetInput().InjectMove(glm::mix(from, to, static_cast<float>(i) / static_cast<float>(steps)));
       Frames(1);
@@ -165,7 +167,7 @@ class ScriptRunner {
     Frames(1);
   }
 
-  void Pinch(float change, double seconds) {
+  void Pinch(float change, long long steps) {
     const glm::vec2 centre = glm::vec2(session_.GetApp().screenSize) * 0.5f;
     // Start wide enough that a closing pinch never crosses the fingers over.
     const float start = std::max(kPinchStartDistance, -change + 40.0f);
@@ -173,7 +175,6 @@ class ScriptRunner {
     GetInput().InjectPress(place(start, 0), 0);
     GetInput().InjectPress(place(start, 1), 1);
     Frames(1);
-    const long long steps = StepsFor(seconds);
     for (long long i = 1; i <= steps; ++i) {
       const float d = start + change * static_cast<float>(i) / static_cast<float>(steps);
       GetInput().InjectMove(place(d, 0), 0);
@@ -220,11 +221,11 @@ int RunHeadless(const Options& options, DateTime start) {
   std::vector<ScriptCommand> commands;
   if (options.script) {
     std::string source;
-    if (!ReadText(*options.script, source)) {
-      std::fprintf(stderr, "driftyard: cannot read the script %s\n", options.script->c_str());
+    if (std::string error = ReadScript(*options.script, source); !error.empty()) {
+      std::fprintf(stderr, "driftyard: %s\n", error.c_str());
       return kExitBadInput;
     }
-    ParsedScript parsed = ParseScript(source);
+    ParsedScript parsed = ParseScript(source, options.dt);
     if (!parsed.error.empty()) {
       std::fprintf(stderr, "driftyard: %s: %s\n", options.script->c_str(), parsed.error.c_str());
       return kExitBadInput;
