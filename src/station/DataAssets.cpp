@@ -1,6 +1,5 @@
 #include "station/DataAssets.h"
 
-#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -48,21 +47,6 @@ const nlohmann::json* DataAssets::Find(std::string_view name) const {
     found = files_.emplace(std::string(name), std::move(parsed)).first;
   }
   return found->second.is_discarded() ? nullptr : &found->second;
-}
-
-std::string DataAssets::NonFinitePath(const nlohmann::json& json, const std::string& path) {
-  if (json.is_number_float()) return std::isfinite(json.get<double>()) ? std::string() : (path.empty() ? "the asset" : path);
-  if (json.is_array()) {
-    for (size_t i = 0; i < json.size(); ++i) {
-      if (std::string at = NonFinitePath(json[i], path + "[" + std::to_string(i) + "]"); !at.empty()) return at;
-    }
-  } else if (json.is_object()) {
-    for (auto member = json.begin(); member != json.end(); ++member) {
-      const std::string at = NonFinitePath(member.value(), path.empty() ? member.key() : path + "." + member.key());
-      if (!at.empty()) return at;
-    }
-  }
-  return {};
 }
 
 void DataAssets::Refuse(std::string_view name, const std::string& reason) const {

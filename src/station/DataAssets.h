@@ -32,13 +32,7 @@ class DataAssets {
     const nlohmann::json* json = Find(name);
     if (json == nullptr) return std::nullopt;
     try {
-      T value = json->get<T>();
-      // A number too large for its field reads as infinity, which no save can hold.
-      if (std::string at = NonFinitePath(nlohmann::json(value)); !at.empty()) {
-        Refuse(name, at + ": a number beyond the range of its field");
-        return std::nullopt;
-      }
-      return value;
+      return json->get<T>();
     } catch (const nlohmann::json::exception& e) {
       Refuse(name, e.what());
       return std::nullopt;
@@ -56,9 +50,6 @@ class DataAssets {
   // The parsed file; nullptr (logged) when it cannot be read.
   const nlohmann::json* Find(std::string_view name) const;
   void Refuse(std::string_view name, const std::string& reason) const;
-  // The path of the first number in `json` that is infinite or NaN ("levelBuildData[0].buildTime";
-  // "the asset" for the whole); empty when there is none.
-  static std::string NonFinitePath(const nlohmann::json& json, const std::string& path = {});
 
   std::filesystem::path dir_;
   // Parsed files by name; a file that could not be read is kept as a discarded value.

@@ -102,7 +102,8 @@ TEST_F(DataAssetsTest, ANumberBeyondItsFieldIsABrokenAsset) {
   EXPECT_FALSE(assets.Load<BuildData>("Huge"));
   const std::vector<std::string> lines = Log::Recent();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("Huge.json: levelBuildData[0].buildTime: a number beyond the range of its field"), std::string::npos)
+  EXPECT_NE(lines[0].find("Huge.json: [json.exception.out_of_range.406] buildTime: -1e+39 does not fit a float field"),
+            std::string::npos)
       << lines[0];
 }
 
