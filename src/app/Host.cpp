@@ -15,6 +15,7 @@
 #include "platform/calendar/ManualClock.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/log/Utf8.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 #include "platform/store/DataDir.h"
@@ -35,6 +36,9 @@ bool WriteJson(const std::string& path, const nlohmann::json& json) {
   out << json.dump(1) << '\n';
   return static_cast<bool>(out);
 }
+
+// Messages quote paths and script words, which may hold any bytes: shown escaped, as log lines are.
+void Complain(const std::string& message) { std::fprintf(stderr, "driftyard: %s\n", EscapeBytes(message).c_str()); }
 
 // A script is a file: a directory reads as nothing and a device or pipe may never end.
 std::string ReadScript(const std::string& path, std::string& text) {
@@ -222,12 +226,12 @@ int RunHeadless(const Options& options, DateTime start) {
   if (options.script) {
     std::string source;
     if (std::string error = ReadScript(*options.script, source); !error.empty()) {
-      std::fprintf(stderr, "driftyard: %s\n", error.c_str());
+      Complain(error);
       return kExitBadInput;
     }
     ParsedScript parsed = ParseScript(source, options.dt);
     if (!parsed.error.empty()) {
-      std::fprintf(stderr, "driftyard: %s: %s\n", options.script->c_str(), parsed.error.c_str());
+      Complain(*options.script + ": " + parsed.error);
       return kExitBadInput;
     }
     commands = std::move(parsed.commands);
@@ -250,7 +254,7 @@ int RunHeadless(const Options& options, DateTime start) {
   session.Start();
   ScriptRunner runner(session, options.dt);
   if (std::string error = runner.Run(commands); !error.empty()) {
-    std::fprintf(stderr, "driftyard: %s: %s\n", options.script->c_str(), error.c_str());
+    Complain(*options.script + ": " + error);
     return kExitBadInput;
   }
   if (options.screenshot) {
@@ -260,12 +264,12 @@ int RunHeadless(const Options& options, DateTime start) {
     session.Tick(static_cast<float>(options.dt));
     const glm::ivec2 size = window->GetFramebufferSize();
     if (!WriteFramebufferPng(*options.screenshot, size.x, size.y)) {
-      std::fprintf(stderr, "driftyard: cannot write %s\n", options.screenshot->c_str());
+      Complain("cannot write " + *options.screenshot);
       return kExitFailure;
     }
   }
   if (options.dump && !WriteJson(*options.dump, session.Dump())) {
-    std::fprintf(stderr, "driftyard: cannot write %s\n", options.dump->c_str());
+    Complain("cannot write " + *options.dump);
     return kExitFailure;
   }
   return kExitOk;
@@ -309,7 +313,7 @@ int RunWindowed(const Options& options, DateTime start) {
     if (options.screenshot && frames >= options.frames) {
       const glm::ivec2 size = window->GetFramebufferSize();
       const bool written = WriteFramebufferPng(*options.screenshot, size.x, size.y);
-      if (!written) std::fprintf(stderr, "driftyard: cannot write %s\n", options.screenshot->c_str());
+      if (!written) Complain("cannot write " + *options.screenshot);
       return written ? kExitOk : kExitFailure;
     }
     if (!hidden) window->SwapBuffers();
@@ -344,7 +348,7 @@ int RunGame(const Options& options) {
   std::string error;
   const std::optional<DateTime> start = StartInstant(options, error);
   if (!start) {
-    std::fprintf(stderr, "driftyard: %s\n", error.c_str());
+    Complain(error);
     return kExitBadInput;
   }
   return options.headless ? RunHeadless(options, *start) : RunWindowed(options, *start);

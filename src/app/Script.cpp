@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-
-#include <fmt/format.h>
 #include <sstream>
 #include <string_view>
+
+#include <fmt/format.h>
 
 namespace dy {
 namespace {
@@ -64,8 +64,7 @@ std::string FramesFor(std::string_view verb, double seconds, double frameSeconds
   const double frames = gesture ? std::max(1.0, std::round(exact)) : std::ceil(exact - 1e-9);
   // Written so that NaN fails too.
   if (!(frames <= static_cast<double>(kMaxScriptFrames))) {
-    return std::string(verb) + " of " + fmt::format("{}", seconds) + " s needs more than " +
-           std::to_string(kMaxScriptFrames) + " frames of " + fmt::format("{}", frameSeconds) + " s";
+    return fmt::format("{} of {} s needs more than {} frames of {} s", verb, seconds, kMaxScriptFrames, frameSeconds);
   }
   out = std::max(0LL, static_cast<long long>(frames));
   return {};

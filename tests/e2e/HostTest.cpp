@@ -91,6 +91,16 @@ TEST(HostTest, SetTextBetweenOddBlanksRuns) {
   EXPECT_EQ(r.dump["prefs"]["Note"]["value"], "two\twords");
 }
 
+// A message quoting the script's bytes shows control characters and bytes that are not UTF-8 as
+// \xNN, so that no script can write terminal controls or broken text into the output.
+TEST(HostTest, MessagesShowOutsideBytesEscaped) {
+  GameRun game;
+  const RunResult r = game.Run("fly\x1B[2J\xFF\n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.output.find("line 1: unknown command fly\\x1B[2J\\xFF"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find('\x1B'), std::string::npos);
+}
+
 // A log line quoting bytes that are not UTF-8 (here the data directory's name, when its broken
 // save is set aside) is kept escaped, and the dump is written.
 TEST(HostTest, LogLinesWithBytesThatAreNotUtf8AreEscapedInTheDump) {
