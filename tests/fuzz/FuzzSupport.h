@@ -39,8 +39,8 @@ inline std::vector<std::string_view> Split(std::string_view text, char separator
   std::abort();
 }
 
-#define DY_FUZZ_CHECK(condition, detail)                                                   \
-  do {                                                                                     \
+#define DY_FUZZ_CHECK(condition, detail)                                                     \
+  do {                                                                                       \
     if (!(condition)) ::dy::fuzz::Fail(__FILE__, __LINE__, #condition, std::string(detail)); \
   } while (false)
 
@@ -76,9 +76,9 @@ class Scratch {
   static std::filesystem::path Make() {
     std::error_code error;
     const std::filesystem::path shm = "/dev/shm";
-    const std::filesystem::path base =
-        std::filesystem::is_directory(shm, error) && access(shm.c_str(), W_OK) == 0 ? shm
-                                                                                     : std::filesystem::temp_directory_path();
+    const std::filesystem::path base = std::filesystem::is_directory(shm, error) && access(shm.c_str(), W_OK) == 0
+                                           ? shm
+                                           : std::filesystem::temp_directory_path();
     RemoveLeftovers(base);
     const std::filesystem::path dir = base / (std::string(kPrefix) + std::to_string(getpid()));
     std::filesystem::remove_all(dir, error);

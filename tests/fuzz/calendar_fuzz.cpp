@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DY_FUZZ_CHECK(again && *again == *instant, written);
     DY_FUZZ_CHECK(instant->Ticks() >= 0 && instant->Ticks() <= dy::DateTime::kMaxTicks, written);
   }
-  for (std::string_view pattern : {dy::DateTime::kDateTimePattern, dy::DateTime::kDatePattern, dy::DateTime::kDayTimePattern}) {
+  for (std::string_view pattern :
+       {dy::DateTime::kDateTimePattern, dy::DateTime::kDatePattern, dy::DateTime::kDayTimePattern}) {
     CheckPattern(input, pattern);
   }
   const auto parts = dy::fuzz::Split(input, '\0', 2);

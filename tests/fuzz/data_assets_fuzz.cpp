@@ -39,11 +39,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dy::Log::SetQuiet(true);
   const std::string_view file = dy::fuzz::Text(data + 1, size - 1);
   switch (data[0] % 5) {
-    case 0: LoadAndRoundTrip<dy::BuildData>(dy::DataAssets::LevelName(1), file); break;
-    case 1: LoadAndRoundTrip<dy::SpaceshipData>("SpaceshipData", file); break;
-    case 2: LoadAndRoundTrip<dy::IconData>("IconData", file); break;
-    case 3: LoadAndRoundTrip<std::vector<dy::MissionInfo>>("Missions", file); break;
-    default: LoadAndRoundTrip<std::vector<dy::SignInReward>>("SevenDayRewards", file); break;
+    case 0:
+      LoadAndRoundTrip<dy::BuildData>(dy::DataAssets::LevelName(1), file);
+      break;
+    case 1:
+      LoadAndRoundTrip<dy::SpaceshipData>("SpaceshipData", file);
+      break;
+    case 2:
+      LoadAndRoundTrip<dy::IconData>("IconData", file);
+      break;
+    case 3:
+      LoadAndRoundTrip<std::vector<dy::MissionInfo>>("Missions", file);
+      break;
+    default:
+      LoadAndRoundTrip<std::vector<dy::SignInReward>>("SevenDayRewards", file);
+      break;
   }
   dy::Log::ClearRecent();
   return 0;

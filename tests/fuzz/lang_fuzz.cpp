@@ -20,9 +20,10 @@ namespace {
 void LayOut(const dy::Font* font, const std::string& text) {
   if (font == nullptr) return;
   const std::u32string characters = dy::DecodeUtf8(text);
-  for (const auto& [style, box] : {std::pair{dy::TextStyle{36.0f, dy::TextAnchor::MiddleCenter, true, 1.0f}, glm::vec2(300, 80)},
-                                   std::pair{dy::TextStyle{24.0f, dy::TextAnchor::UpperLeft, false, 1.2f}, glm::vec2(100, 30)},
-                                   std::pair{dy::TextStyle{36.0f, dy::TextAnchor::LowerRight, true, 1.0f}, glm::vec2(1, 1)}}) {
+  for (const auto& [style, box] :
+       {std::pair{dy::TextStyle{36.0f, dy::TextAnchor::MiddleCenter, true, 1.0f}, glm::vec2(300, 80)},
+        std::pair{dy::TextStyle{24.0f, dy::TextAnchor::UpperLeft, false, 1.2f}, glm::vec2(100, 30)},
+        std::pair{dy::TextStyle{36.0f, dy::TextAnchor::LowerRight, true, 1.0f}, glm::vec2(1, 1)}}) {
     const dy::LaidText laid = dy::LayoutText(*font, characters, style, box);
     std::size_t placed = 0;
     for (const auto& line : laid.lines) placed += line.glyphs.size();
@@ -55,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)lang.Format(term, 2.5f);
   }
   // The other languages have no file here: every term shows as itself.
-  for (const auto& language : dy::Localization::Languages()) DY_FUZZ_CHECK(lang.SetLanguage(language.name), language.name);
+  for (const auto& language : dy::Localization::Languages())
+    DY_FUZZ_CHECK(lang.SetLanguage(language.name), language.name);
   dy::Log::ClearRecent();
   return 0;
 }

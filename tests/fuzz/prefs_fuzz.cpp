@@ -21,10 +21,9 @@
 
 namespace {
 
-constexpr std::string_view kKeys[] = {dy::Data::Money,      dy::Data::Diamond,     dy::Data::LevelName,
-                                      dy::Data::GameInit,   dy::Data::CurrentTime, dy::Data::SignInTime,
-                                      dy::Data::SignIn,     dy::Data::MissionData, dy::Data::Settings,
-                                      dy::Data::LanguageData};
+constexpr std::string_view kKeys[] = {
+    dy::Data::Money,      dy::Data::Diamond, dy::Data::LevelName,   dy::Data::GameInit, dy::Data::CurrentTime,
+    dy::Data::SignInTime, dy::Data::SignIn,  dy::Data::MissionData, dy::Data::Settings, dy::Data::LanguageData};
 
 std::int64_t Int64Of(std::string_view bytes) {
   std::uint64_t value = 0;
@@ -36,7 +35,9 @@ void Store(dy::Database& db, std::string_view key, std::uint8_t type, std::strin
   dy::Statement insert = db.Prepare("INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)");
   insert.Bind(1, key);
   switch (type % 5) {
-    case 0: insert.Bind(2, Int64Of(bytes)); break;
+    case 0:
+      insert.Bind(2, Int64Of(bytes));
+      break;
     case 1: {
       // A real number written as text: "1e999" makes infinity, as a damaged save might hold.
       dy::Statement real = db.Prepare("INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, CAST(?2 AS REAL))");
@@ -44,9 +45,14 @@ void Store(dy::Database& db, std::string_view key, std::uint8_t type, std::strin
       DY_FUZZ_CHECK(real.Run(), "stored");
       return;
     }
-    case 2: insert.Bind(2, bytes); break;
-    case 3: insert.BindBlob(2, bytes); break;
-    default: break;  // NULL
+    case 2:
+      insert.Bind(2, bytes);
+      break;
+    case 3:
+      insert.BindBlob(2, bytes);
+      break;
+    default:
+      break;  // NULL
   }
   DY_FUZZ_CHECK(insert.Run(), "stored");
 }
@@ -55,7 +61,8 @@ void Store(dy::Database& db, std::string_view key, std::uint8_t type, std::strin
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   dy::Log::SetQuiet(true);
-  static auto* db = new std::shared_ptr<dy::Database>(std::make_shared<dy::Database>(dy::fuzz::Scratch::Dir() / "save.db"));
+  static auto* db =
+      new std::shared_ptr<dy::Database>(std::make_shared<dy::Database>(dy::fuzz::Scratch::Dir() / "save.db"));
   std::string_view input = dy::fuzz::Text(data, size);
   while (input.size() >= 3) {
     const auto keyByte = static_cast<std::uint8_t>(input[0]);

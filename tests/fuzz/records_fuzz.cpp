@@ -46,7 +46,9 @@ struct Save {
     DY_FUZZ_CHECK(insert.Run(), "stored");
   }
 
-  void Clear() { DY_FUZZ_CHECK(db->Execute("DELETE FROM prefs; DELETE FROM records; DELETE FROM set_aside;"), "cleared"); }
+  void Clear() {
+    DY_FUZZ_CHECK(db->Execute("DELETE FROM prefs; DELETE FROM records; DELETE FROM set_aside;"), "cleared");
+  }
 };
 
 std::size_t SetAsideCount(dy::Database& db) {
@@ -77,7 +79,8 @@ void CheckRecord(Save& save, std::string_view key, std::string_view bytes, bool 
   DY_FUZZ_CHECK(second == first, "the mended record reads back as it was mended");
   DY_FUZZ_CHECK(SetAsideCount(*save.db) == asideAfterFirst, "the mended record needs no more mending");
   ExpectSavedAsRead(first, defaults);
-  for (const auto& entry : store.Entries()) (void)nlohmann::json(entry.record.value_or(nlohmann::json(entry.unreadable))).dump();
+  for (const auto& entry : store.Entries())
+    (void)nlohmann::json(entry.record.value_or(nlohmann::json(entry.unreadable))).dump();
 }
 
 template <class T>
@@ -103,11 +106,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int level = (data[0] >> 2) % kLevels;
   switch (data[0] & 3) {
     case 0:
-      CheckRecord(*save, dy::DataAssets::LevelName(level + 1), bytes, asBlob, save->levels[static_cast<std::size_t>(level)]);
+      CheckRecord(*save, dy::DataAssets::LevelName(level + 1), bytes, asBlob,
+                  save->levels[static_cast<std::size_t>(level)]);
       break;
-    case 1: CheckRecord(*save, dy::Data::Spaceship, bytes, asBlob, save->ships); break;
-    case 2: CheckPrefRecord(*save, dy::Data::MissionData, bytes, asBlob, dy::MissionContent{}); break;
-    default: CheckPrefRecord(*save, dy::Data::SignInTime, bytes, asBlob, dy::SignInContent{}); break;
+    case 1:
+      CheckRecord(*save, dy::Data::Spaceship, bytes, asBlob, save->ships);
+      break;
+    case 2:
+      CheckPrefRecord(*save, dy::Data::MissionData, bytes, asBlob, dy::MissionContent{});
+      break;
+    default:
+      CheckPrefRecord(*save, dy::Data::SignInTime, bytes, asBlob, dy::SignInContent{});
+      break;
   }
   save->Clear();
   dy::Log::ClearRecent();

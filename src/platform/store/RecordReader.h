@@ -20,14 +20,15 @@ namespace dy {
 namespace record_reader {
 
 [[noreturn]] inline void DoesNotFit(const nlohmann::json& j, const char* field, const char* kind) {
-  throw nlohmann::json::out_of_range::create(
-      406, std::string(field) + ": " + j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + " does not fit " + kind,
-      nullptr);
+  throw nlohmann::json::out_of_range::create(406,
+                                             std::string(field) + ": " +
+                                                 j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                                                 " does not fit " + kind,
+                                             nullptr);
 }
 
 template <class T>
-  requires std::integral<T> && (!std::same_as<T, bool>)
-void Read(const nlohmann::json& j, T& out, const char* field) {
+requires std::integral<T> &&(!std::same_as<T, bool>)void Read(const nlohmann::json& j, T& out, const char* field) {
   if (j.is_number_unsigned()) {
     const auto v = j.get<std::uint64_t>();
     if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) DoesNotFit(j, field, "an integer field");
@@ -37,15 +38,17 @@ void Read(const nlohmann::json& j, T& out, const char* field) {
   if (!j.is_number_integer()) DoesNotFit(j, field, "an integer field");
   const auto v = j.get<std::int64_t>();
   if constexpr (std::is_signed_v<T>) {
-    if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) DoesNotFit(j, field, "an integer field");
+    if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
+      DoesNotFit(j, field, "an integer field");
   } else {
-    if (v < 0 || static_cast<std::uint64_t>(v) > std::numeric_limits<T>::max()) DoesNotFit(j, field, "an integer field");
+    if (v < 0 || static_cast<std::uint64_t>(v) > std::numeric_limits<T>::max())
+      DoesNotFit(j, field, "an integer field");
   }
   out = static_cast<T>(v);
 }
 
 template <class T>
-  requires std::floating_point<T>
+requires std::floating_point<T>
 void Read(const nlohmann::json& j, T& out, const char* field) {
   const char* kind = std::same_as<T, float> ? "a float field" : "a number field";
   if (!j.is_number()) DoesNotFit(j, field, kind);
@@ -55,7 +58,7 @@ void Read(const nlohmann::json& j, T& out, const char* field) {
 }
 
 template <class T>
-  requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 void Read(const nlohmann::json& j, T& out, const char* field) {
   std::underlying_type_t<T> value{};
   Read(j, value, field);
@@ -64,8 +67,8 @@ void Read(const nlohmann::json& j, T& out, const char* field) {
 
 // Texts, booleans and sub-records (whose own from_json reads them the same way).
 template <class T>
-  requires(!std::is_arithmetic_v<T> && !std::is_enum_v<T>) || std::same_as<T, bool>
-void Read(const nlohmann::json& j, T& out, const char*) {
+requires(!std::is_arithmetic_v<T> && !std::is_enum_v<T>) || std::same_as<T, bool> void Read(const nlohmann::json& j,
+                                                                                            T& out, const char*) {
   j.get_to(out);
 }
 

@@ -18,11 +18,11 @@ TEST(EscapeBytes, KeepsCharactersAndEscapesTheRest) {
       {"plain words", "plain words"},
       {"caf\xC3\xA9 \xE7\xAE\x80 \xF0\x9F\x9A\x80", "caf\xC3\xA9 \xE7\xAE\x80 \xF0\x9F\x9A\x80"},
       {"bad\xFF", "bad\\xFF"},
-      {"\xC3(", "\\xC3("},                         // a lead byte without its continuation
-      {"\xE7\xAE", "\\xE7\\xAE"},                   // cut off at the end
-      {"\xC0\xAF", "\\xC0\\xAF"},                   // overlong
-      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},          // a UTF-16 surrogate
-      {"\x80\xC3\xA9", "\\x80\xC3\xA9"},            // a stray continuation before a good character
+      {"\xC3(", "\\xC3("},                  // a lead byte without its continuation
+      {"\xE7\xAE", "\\xE7\\xAE"},           // cut off at the end
+      {"\xC0\xAF", "\\xC0\\xAF"},           // overlong
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},  // a UTF-16 surrogate
+      {"\x80\xC3\xA9", "\\x80\xC3\xA9"},    // a stray continuation before a good character
       {"two\nlines\tand\rmore", "two\\x0Alines\\x09and\\x0Dmore"},
       {std::string("nul\0!", 5), "nul\\x00!"},
       {"\x7F", "\\x7F"},

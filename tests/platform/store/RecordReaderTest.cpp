@@ -55,7 +55,8 @@ TEST(RecordReader, ValuesThatDoNotFitTheirFieldAreRefused) {
       {"on", 1},
   };
   for (const auto& c : refused) {
-    EXPECT_THROW((void)With(c.field, c.value).get<Probe>(), nlohmann::json::exception) << c.field << " " << c.value.dump();
+    EXPECT_THROW((void)With(c.field, c.value).get<Probe>(), nlohmann::json::exception)
+        << c.field << " " << c.value.dump();
   }
   nlohmann::json missing = With("count", 1);
   missing.erase("seconds");
