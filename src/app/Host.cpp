@@ -334,7 +334,7 @@ bool FindAssets(const Options& options) {
   search.required = {"data", "lang", "prefabs"};
   const AssetLocator::Result found = AssetLocator::Locate(search);
   if (found.dir.empty()) {
-    std::fprintf(stderr, "driftyard: %s\n", found.error.c_str());
+    Complain(found.error);
     return false;
   }
   AssetLocator::SetRoot(found.dir);
