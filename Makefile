@@ -78,3 +78,32 @@ killtest: ensure-deps
 
 clean:
 	rm -rf build
+
+# Fuzzing the parsers of outside data (clang and libFuzzer, the "fuzz" preset). `make fuzz` builds
+# every target and runs each for FUZZ_SECONDS (`make -j3 fuzz` runs three at once; FUZZ_TARGETS
+# picks some), then fails if any found a fault. Inputs that find new paths collect in
+# build/fuzz/corpus/<target>, faults in build/fuzz/artifacts/<target>/ (the run's output beside it);
+# the seeds and the findings worth keeping are in tests/fuzz/corpus/<target>, which `make test`
+# replays. The time limit per input is generous: on a busy machine a quick input can stall.
+PACKAGES += clang-14 libclang-rt-14-dev
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= script options gold_num calendar lang prefab data_assets records prefs
+FUZZ_FLAGS ?= -timeout=120 -print_final_stats=1
+FUZZ_OUT := build/fuzz/artifacts
+
+.PHONY: fuzz fuzz-build $(addprefix fuzz-,$(FUZZ_TARGETS))
+
+fuzz: $(addprefix fuzz-,$(FUZZ_TARGETS))
+	@failed=$$(for t in $(FUZZ_TARGETS); do [ -e $(FUZZ_OUT)/$$t.failed ] && echo $$t; done); \
+	if [ -n "$$failed" ]; then echo "fuzzing found faults in:" $$failed "(see $(FUZZ_OUT)/)"; exit 1; fi
+
+fuzz-build: ensure-deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+
+$(addprefix fuzz-,$(FUZZ_TARGETS)): fuzz-%: fuzz-build
+	@mkdir -p build/fuzz/corpus/$* $(FUZZ_OUT)/$* && rm -f $(FUZZ_OUT)/$*.failed
+	./build/fuzz/tests/fuzz/fuzz_$* -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS) \
+		-artifact_prefix=$(FUZZ_OUT)/$*/ build/fuzz/corpus/$* tests/fuzz/corpus/$* \
+		> $(FUZZ_OUT)/$*.log 2>&1 || { touch $(FUZZ_OUT)/$*.failed; tail -n 30 $(FUZZ_OUT)/$*.log; }
+	@grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' $(FUZZ_OUT)/$*.log | sed 's/^/$*: /'

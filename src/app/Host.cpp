@@ -16,6 +16,7 @@
 #include "platform/calendar/ManualClock.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/log/Utf8.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 #include "platform/store/DataDir.h"
@@ -37,13 +38,22 @@ bool WriteJson(const std::string& path, const nlohmann::json& json) {
   return static_cast<bool>(out);
 }
 
-bool ReadText(const std::string& path, std::string& text) {
+// Messages quote paths and script words, which may hold any bytes: shown escaped, as log lines are.
+void Complain(const std::string& message) { std::fprintf(stderr, "driftyard: %s\n", EscapeBytes(message).c_str()); }
+
+// A script is a file: a directory reads as nothing and a device or pipe may never end.
+std::string ReadScript(const std::string& path, std::string& text) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) return "cannot read the script " + path;
+  if (!std::filesystem::is_regular_file(status)) return "the script " + path + " is not a regular file";
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) return "cannot read the script " + path;
   std::ostringstream s;
   s << in.rdbuf();
+  if (in.bad()) return "cannot read the script " + path;
   text = s.str();
-  return true;
+  return {};
 }
 
 // Drives one session through a script; a failing command stops it with the line's number. In a
@@ -76,7 +86,7 @@ class ScriptRunner {
     using Op = ScriptCommand::Op;
     switch (c.op) {
       case Op::Wait:
-        Frames(static_cast<long long>(std::ceil(c.numbers[0] / dt_ - 1e-9)));
+        Frames(c.integer);
         return {};
       case Op::Frames:
         Frames(c.integer);
@@ -87,10 +97,10 @@ class ScriptRunner {
         Tap({c.numbers[0], c.numbers[1]});
         return {};
       case Op::Drag:
-        Drag({c.numbers[0], c.numbers[1]}, {c.numbers[2], c.numbers[3]}, c.numbers[4]);
+        Drag({c.numbers[0], c.numbers[1]}, {c.numbers[2], c.numbers[3]}, c.integer);
         return {};
       case Op::Pinch:
-        Pinch(static_cast<float>(c.numbers[0]), c.numbers[1]);
+        Pinch(static_cast<float>(c.numbers[0]), c.integer);
         return {};
       case Op::Key:
         GetInput().InjectKeyDown(KeyFromName(c.text));
@@ -155,14 +165,10 @@ class ScriptRunner {
     Frames(1);
   }
 
-  long long StepsFor(double seconds) const {
-    return std::max(1LL, static_cast<long long>(std::llround(seconds / dt_)));
-  }
-
-  void Drag(glm::vec2 from, glm::vec2 to, double seconds) {
+  // `steps` moves, one a frame (the parser made them from the gesture's seconds).
+  void Drag(glm::vec2 from, glm::vec2 to, long long steps) {
     GetInput().InjectPress(from);
     Frames(1);
-    const long long steps = StepsFor(seconds);
     for (long long i = 1; i <= steps; ++i) {
       GetInput().InjectMove(glm::mix(from, to, static_cast<float>(i) / static_cast<float>(steps)));
       Frames(1);
@@ -171,7 +177,7 @@ class ScriptRunner {
     Frames(1);
   }
 
-  void Pinch(float change, double seconds) {
+  void Pinch(float change, long long steps) {
     const glm::vec2 centre = glm::vec2(session_.GetApp().screenSize) * 0.5f;
     // Start wide enough that a closing pinch never crosses the fingers over.
     const float start = std::max(kPinchStartDistance, -change + 40.0f);
@@ -179,7 +185,6 @@ class ScriptRunner {
     GetInput().InjectPress(place(start, 0), 0);
     GetInput().InjectPress(place(start, 1), 1);
     Frames(1);
-    const long long steps = StepsFor(seconds);
     for (long long i = 1; i <= steps; ++i) {
       const float d = start + change * static_cast<float>(i) / static_cast<float>(steps);
       GetInput().InjectMove(place(d, 0), 0);
@@ -217,13 +222,13 @@ class ScriptRunner {
 bool ReadScript(const Options& options, std::vector<ScriptCommand>& commands) {
   if (!options.script) return true;
   std::string source;
-  if (!ReadText(*options.script, source)) {
-    std::fprintf(stderr, "driftyard: cannot read the script %s\n", options.script->c_str());
+  if (std::string error = ReadScript(*options.script, source); !error.empty()) {
+    Complain(error);
     return false;
   }
-  ParsedScript parsed = ParseScript(source);
+  ParsedScript parsed = ParseScript(source, options.dt);
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "driftyard: %s: %s\n", options.script->c_str(), parsed.error.c_str());
+    Complain(*options.script + ": " + parsed.error);
     return false;
   }
   commands = std::move(parsed.commands);
@@ -233,11 +238,11 @@ bool ReadScript(const Options& options, std::vector<ScriptCommand>& commands) {
 // The end of a run: the state dump and what was heard, as the options ask.
 int Finish(const Options& options, Session& session) {
   if (options.dump && !WriteJson(*options.dump, session.Dump())) {
-    std::fprintf(stderr, "driftyard: cannot write %s\n", options.dump->c_str());
+    Complain("cannot write " + *options.dump);
     return kExitFailure;
   }
   if (!session.WriteAudioOut()) {
-    std::fprintf(stderr, "driftyard: cannot write %s\n", options.audioOut->c_str());
+    Complain("cannot write " + *options.audioOut);
     return kExitFailure;
   }
   return kExitOk;
@@ -275,7 +280,7 @@ int RunHeadless(const Options& options, DateTime start) {
   session.Start();
   ScriptRunner runner(session, options.dt);
   if (std::string error = runner.Run(commands); !error.empty()) {
-    std::fprintf(stderr, "driftyard: %s: %s\n", options.script->c_str(), error.c_str());
+    Complain(*options.script + ": " + error);
     return kExitBadInput;
   }
   if (options.screenshot) {
@@ -285,7 +290,7 @@ int RunHeadless(const Options& options, DateTime start) {
     session.Tick(static_cast<float>(options.dt));
     const glm::ivec2 size = window->GetFramebufferSize();
     if (!WriteFramebufferPng(*options.screenshot, size.x, size.y)) {
-      std::fprintf(stderr, "driftyard: cannot write %s\n", options.screenshot->c_str());
+      Complain("cannot write " + *options.screenshot);
       return kExitFailure;
     }
   }
@@ -348,7 +353,7 @@ int RunWindowed(const Options& options, DateTime start) {
     if (options.screenshot && frames >= options.frames) {
       const glm::ivec2 size = window->GetFramebufferSize();
       const bool written = WriteFramebufferPng(*options.screenshot, size.x, size.y);
-      if (!written) std::fprintf(stderr, "driftyard: cannot write %s\n", options.screenshot->c_str());
+      if (!written) Complain("cannot write " + *options.screenshot);
       return written ? kExitOk : kExitFailure;
     }
     if (!hidden) window->SwapBuffers();
@@ -368,7 +373,7 @@ bool FindAssets(const Options& options) {
   search.required = {"data", "lang", "prefabs"};
   const AssetLocator::Result found = AssetLocator::Locate(search);
   if (found.dir.empty()) {
-    std::fprintf(stderr, "driftyard: %s\n", found.error.c_str());
+    Complain(found.error);
     return false;
   }
   AssetLocator::SetRoot(found.dir);
@@ -382,7 +387,7 @@ int RunGame(const Options& options) {
   std::string error;
   const std::optional<DateTime> start = StartInstant(options, error);
   if (!start) {
-    std::fprintf(stderr, "driftyard: %s\n", error.c_str());
+    Complain(error);
     return kExitBadInput;
   }
   return options.headless ? RunHeadless(options, *start) : RunWindowed(options, *start);

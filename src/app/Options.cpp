@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace dy {
@@ -63,8 +64,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       o.utc = value;
     } else if (arg == "--dt") {
       double dt = 0;
-      if (!ParseNumber(value, dt) || !std::isfinite(dt) || dt <= 0 || dt > 1) {
-        return fail("--dt needs seconds in (0, 1], not " + value);
+      // Frames tick in float seconds: a time too small for a float would be no time at all.
+      if (!ParseNumber(value, dt) || !std::isfinite(dt) || dt > 1 || !(static_cast<float>(dt) >= std::numeric_limits<float>::min())) {
+        return fail("--dt needs seconds in (0, 1] that a frame's time can hold, not " + value);
       }
       o.dt = dt;
     } else if (arg == "--lang") {

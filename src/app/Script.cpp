@@ -1,17 +1,25 @@
 #include "app/Script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
 #include <string_view>
 
+#include <fmt/format.h>
+
 namespace dy {
 namespace {
 
+// One notion of blank for the whole line: a word never holds one, and trimming removes them all.
+constexpr std::string_view kBlank = " \t\r\v\f";
+
+bool IsBlank(char c) { return kBlank.find(c) != std::string_view::npos; }
+
 std::string_view Trim(std::string_view s) {
-  const size_t begin = s.find_first_not_of(" \t\r");
+  const size_t begin = s.find_first_not_of(kBlank);
   if (begin == std::string_view::npos) return {};
-  const size_t end = s.find_last_not_of(" \t\r");
+  const size_t end = s.find_last_not_of(kBlank);
   return s.substr(begin, end - begin + 1);
 }
 
@@ -19,9 +27,9 @@ std::vector<std::string_view> Words(std::string_view s) {
   std::vector<std::string_view> words;
   size_t i = 0;
   while (i < s.size()) {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    while (i < s.size() && IsBlank(s[i])) ++i;
     const size_t start = i;
-    while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
+    while (i < s.size() && !IsBlank(s[i])) ++i;
     if (i > start) words.push_back(s.substr(start, i - start));
   }
   return words;
@@ -48,6 +56,20 @@ bool OnOff(std::string_view word, long long& out) {
   return true;
 }
 
+// The frames that `seconds` take at `frameSeconds` each: enough to cover them (a little float
+// noise forgiven), or for a gesture the nearest count and at least one. An error when the count
+// is beyond what one command may run.
+std::string FramesFor(std::string_view verb, double seconds, double frameSeconds, bool gesture, long long& out) {
+  const double exact = seconds / frameSeconds;
+  const double frames = gesture ? std::max(1.0, std::round(exact)) : std::ceil(exact - 1e-9);
+  // Written so that NaN fails too.
+  if (!(frames <= static_cast<double>(kMaxScriptFrames))) {
+    return fmt::format("{} of {} s needs more than {} frames of {} s", verb, seconds, kMaxScriptFrames, frameSeconds);
+  }
+  out = std::max(0LL, static_cast<long long>(frames));
+  return {};
+}
+
 bool IsKeyName(std::string_view name) {
   for (std::string_view k : {"F5", "F6", "F7", "F8", "F12"}) {
     if (name == k) return true;
@@ -57,7 +79,7 @@ bool IsKeyName(std::string_view name) {
 
 // Parses the arguments of one command; returns an error message or "".
 std::string ParseArgs(std::string_view verb, const std::vector<std::string_view>& w, std::string_view rest,
-                      ScriptCommand& c) {
+                      double frameSeconds, ScriptCommand& c) {
   using Op = ScriptCommand::Op;
   const size_t argc = w.size() - 1;
   auto count = [&](size_t n) { return argc == n ? std::string() : std::string(verb) + " takes " + std::to_string(n) + " argument(s)"; };
@@ -71,12 +93,15 @@ std::string ParseArgs(std::string_view verb, const std::vector<std::string_view>
   if (verb == "wait") {
     c.op = Op::Wait;
     if (auto e = numbers(1); !e.empty()) return e;
-    return c.numbers[0] < 0 ? "wait needs seconds of at least 0" : "";
+    if (c.numbers[0] < 0) return "wait needs seconds of at least 0";
+    return FramesFor(verb, c.numbers[0], frameSeconds, false, c.integer);
   }
   if (verb == "frames") {
     c.op = Op::Frames;
     if (auto e = count(1); !e.empty()) return e;
-    if (!Integer(w[1], c.integer) || c.integer < 0) return "frames needs a count of at least 0";
+    if (!Integer(w[1], c.integer) || c.integer < 0 || c.integer > kMaxScriptFrames) {
+      return "frames needs a count from 0 to " + std::to_string(kMaxScriptFrames);
+    }
     return {};
   }
   if (verb == "tap") {
@@ -92,12 +117,14 @@ std::string ParseArgs(std::string_view verb, const std::vector<std::string_view>
   if (verb == "drag") {
     c.op = Op::Drag;
     if (auto e = numbers(5); !e.empty()) return e;
-    return c.numbers[4] < 0 ? "drag needs seconds of at least 0" : "";
+    if (c.numbers[4] < 0) return "drag needs seconds of at least 0";
+    return FramesFor(verb, c.numbers[4], frameSeconds, true, c.integer);
   }
   if (verb == "pinch") {
     c.op = Op::Pinch;
     if (auto e = numbers(2); !e.empty()) return e;
-    return c.numbers[1] < 0 ? "pinch needs seconds of at least 0" : "";
+    if (c.numbers[1] < 0) return "pinch needs seconds of at least 0";
+    return FramesFor(verb, c.numbers[1], frameSeconds, true, c.integer);
   }
   if (verb == "key") {
     c.op = Op::Key;
@@ -134,10 +161,9 @@ std::string ParseArgs(std::string_view verb, const std::vector<std::string_view>
     c.op = Op::SetText;
     if (argc < 1) return "set-text needs a key";
     c.text = std::string(w[1]);
-    // The value is the rest of the line after the key, spaces included.
-    const std::string_view afterVerb = rest;
-    const size_t keyEnd = afterVerb.find(w[1]) + w[1].size();
-    c.value = std::string(Trim(afterVerb.substr(keyEnd)));
+    // The value is the rest of the line after the key, inner spaces included; the rest starts
+    // with the key, for both are cut at the same blanks.
+    c.value = std::string(Trim(rest.substr(w[1].size())));
     return {};
   }
   if (verb == "del") {
@@ -177,7 +203,7 @@ std::string ParseArgs(std::string_view verb, const std::vector<std::string_view>
 
 }  // namespace
 
-ParsedScript ParseScript(const std::string& source) {
+ParsedScript ParseScript(const std::string& source, double frameSeconds) {
   ParsedScript parsed;
   std::istringstream in(source);
   std::string raw;
@@ -191,7 +217,7 @@ ParsedScript ParseScript(const std::string& source) {
     const std::string_view rest = Trim(line.substr(verb.size()));
     ScriptCommand command;
     command.line = lineNumber;
-    if (std::string error = ParseArgs(verb, words, rest, command); !error.empty()) {
+    if (std::string error = ParseArgs(verb, words, rest, frameSeconds, command); !error.empty()) {
       parsed.error = "line " + std::to_string(lineNumber) + ": " + error;
       parsed.commands.clear();
       return parsed;

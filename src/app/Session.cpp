@@ -332,6 +332,7 @@ nlohmann::json DumpApp(App& app, const std::function<std::optional<glm::vec2>(co
   nlohmann::json scenes = nlohmann::json::array();
   for (Scene* scene : app.scenes.GetLoadedScenes()) scenes.push_back(DumpScene(*scene, locate));
   out["scenes"] = std::move(scenes);
+  EscapeInvalidText(out);
   return out;
 }
 

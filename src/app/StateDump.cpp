@@ -1,8 +1,13 @@
 #include "app/StateDump.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "core/Config.h"
 #include "platform/app/App.h"
 #include "platform/i18n/Localization.h"
+#include "platform/log/Utf8.h"
 #include "platform/scene/Scene.h"
 #include "ui/AudioManager.h"
 #include "ui/LanguageManager.h"
@@ -33,6 +38,32 @@ nlohmann::json DumpNode(const Node& node, const ScreenLocator& locate) {
   }
   out["components"] = std::move(components);
   return out;
+}
+
+void EscapeInvalidText(nlohmann::json& dump) {
+  if (dump.is_string()) {
+    auto& text = dump.get_ref<std::string&>();
+    if (!IsValidUtf8(text)) text = EscapeBytes(text);
+    return;
+  }
+  if (dump.is_array()) {
+    for (auto& element : dump) EscapeInvalidText(element);
+    return;
+  }
+  if (!dump.is_object()) return;
+  std::vector<std::string> badNames;
+  for (auto member = dump.begin(); member != dump.end(); ++member) {
+    EscapeInvalidText(member.value());
+    if (!IsValidUtf8(member.key())) badNames.push_back(member.key());
+  }
+  for (const std::string& name : badNames) {
+    nlohmann::json value = std::move(dump[name]);
+    dump.erase(name);
+    std::string escaped = EscapeBytes(name);
+    // An escaped name that another member already has keeps both apart.
+    while (dump.contains(escaped)) escaped += '_';
+    dump[escaped] = std::move(value);
+  }
 }
 
 nlohmann::json DumpScene(const Scene& scene, const ScreenLocator& locate) {

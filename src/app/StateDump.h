@@ -27,4 +27,8 @@ nlohmann::json DumpNode(const Node& node, const ScreenLocator& locate);
 // localization's language, whether the music plays and how many sources the money node has.
 nlohmann::json DumpSettings(const App& app);
 
+// Makes every text and member name of `dump` valid UTF-8, bytes that are not as \xNN, so that it
+// can be written: names, save values and paths in it may hold any bytes.
+void EscapeInvalidText(nlohmann::json& dump);
+
 }  // namespace dy

@@ -5,6 +5,7 @@
 
 #include "app/Host.h"
 #include "app/Options.h"
+#include "platform/log/Utf8.h"
 #include "platform/store/SaveFileVfs.h"
 
 namespace {
@@ -30,7 +31,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const dy::ParsedOptions parsed = dy::ParseOptions(args);
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "driftyard: %s\n%s", parsed.error.c_str(), dy::UsageText().c_str());
+    // The message may quote an argument's bytes.
+    std::fprintf(stderr, "driftyard: %s\n%s", dy::EscapeBytes(parsed.error).c_str(), dy::UsageText().c_str());
     return dy::kExitBadInput;
   }
   if (parsed.options.help) {

@@ -1,5 +1,6 @@
 #include "core/SaveTable.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -36,7 +37,7 @@ class Merger {
       case nlohmann::json::value_t::array: return MergeArray(defaults, stored, path);
       case nlohmann::json::value_t::boolean: return Expect(stored.is_boolean(), "a boolean", defaults, stored, path);
       case nlohmann::json::value_t::string: return Expect(stored.is_string(), "a string", defaults, stored, path);
-      case nlohmann::json::value_t::number_float: return Expect(stored.is_number(), "a number", defaults, stored, path);
+      case nlohmann::json::value_t::number_float: return MergeFraction(defaults, stored, path);
       case nlohmann::json::value_t::number_integer:
       case nlohmann::json::value_t::number_unsigned: return MergeInteger(defaults, stored, path);
       default: return stored;  // nothing to check against
@@ -75,6 +76,16 @@ class Merger {
     if (!stored.is_number_integer()) return Fault("an integer", defaults, stored, path);
     // The game's integers are 32-bit; a wider value would wrap when read into one.
     if (IsInt32(defaults) && !IsInt32(stored)) return Fault("a 32-bit integer", defaults, stored, path);
+    return stored;
+  }
+
+  nlohmann::json MergeFraction(const nlohmann::json& defaults, const nlohmann::json& stored, const std::string& path) {
+    if (!stored.is_number()) return Fault("a number", defaults, stored, path);
+    // The game's fractions are floats; a larger number would read as infinity, which is saved
+    // as null and lost on the next read.
+    if (!(std::fabs(stored.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+      return Fault("a number within the float range", defaults, stored, path);
+    }
     return stored;
   }
 

@@ -27,7 +27,8 @@ namespace dy {
 // this one used and a kill in between loses neither.
 
 // `stored` merged over `defaults`, member by member. Every fault is added to `problems` with its
-// path ("levelBuildData[3].curHealth: ..."). Integers must fit 32 bits where the default does.
+// path ("levelBuildData[3].curHealth: ..."). Integers must fit 32 bits where the default does, and
+// fractions a float.
 nlohmann::json MergeOver(const nlohmann::json& defaults, const nlohmann::json& stored,
                          std::vector<std::string>& problems);
 // The faults as one reason for the log and the set-aside entry (the first few, then a count).

@@ -212,7 +212,7 @@ void SpaceshipController::ShrinkAway() {
   status = SpaceshipStatus::Patrol;
   Tweens* tweens = GetTweens();
   if (tweens == nullptr) return;
-  tweens->Scale(GetNode(), 0.0f, kShrinkSeconds).OnComplete([this] {
+  tweens->Scale(GetNode(), 0.0f, kShrinkSeconds).OnComplete([] {
     if (SpaceshipManager* fleet = SpaceshipManager::Instance()) fleet->IsEnterNextLevel();
   });
 }

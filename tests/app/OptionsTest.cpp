@@ -47,10 +47,21 @@ TEST(OptionsTest, RefusesBadValues) {
       {"--frames", "0"},   {"--bogus", "1"},       {"stray"},            {"--data-dir", ""},
       {"--assets", ""},    {"--assets"},
       {"--audio-out", ""}, {"--audio-out"},
+      {"--dt", "nan"},     {"--dt", "-0.05"},      {"--dt", "-0"},       {"--dt", "1e-300"},
+      {"--dt", "1e-39"},   {"--dt", "1e-400"},     {"--dt", "-inf"},     {"--frames", "99999999999"},
   };
   for (const auto& args : cases) {
     EXPECT_NE(ParseOptions(args).error, "") << args[0];
   }
+}
+
+// The smallest frame time that a frame's float seconds still hold is taken; below it, every frame
+// would last no time at all.
+TEST(OptionsTest, FrameTimeMustBeRepresentable) {
+  EXPECT_EQ(ParseOptions({"--dt", "1e-30"}).error, "");
+  EXPECT_EQ(ParseOptions({"--dt", "1"}).error, "");
+  const ParsedOptions tiny = ParseOptions({"--dt", "1e-300"});
+  EXPECT_EQ(tiny.error, "--dt needs seconds in (0, 1] that a frame's time can hold, not 1e-300");
 }
 
 }  // namespace

@@ -60,8 +60,10 @@ TEST(ScriptTest, MalformedLinesNameTheirLine) {
       {"wait\n", "line 1: wait takes 1 argument(s)"},
       {"frames 2\nwait soon\n", "line 2: not a number: soon"},
       {"wait -1\n", "line 1: wait needs seconds of at least 0"},
-      {"frames -3\n", "line 1: frames needs a count of at least 0"},
-      {"frames 1.5\n", "line 1: frames needs a count of at least 0"},
+      {"frames -3\n", "line 1: frames needs a count from 0 to 2147483647"},
+      {"frames 1.5\n", "line 1: frames needs a count from 0 to 2147483647"},
+      {"frames 2147483648\n", "line 1: frames needs a count from 0 to 2147483647"},
+      {"frames 99999999999999999999\n", "line 1: frames needs a count from 0 to 2147483647"},
       {"\n# x\nfly away\n", "line 3: unknown command fly"},
       {"key F1\n", "line 1: unknown key F1 (F5, F6, F7, F8 or F12)"},
       {"tap\n", "line 1: tap needs a node path"},
@@ -79,6 +81,10 @@ TEST(ScriptTest, MalformedLinesNameTheirLine) {
       {"ads colour red\n", "line 1: unknown ads setting colour (fill, latency or length)"},
       {"network\n", "line 1: network takes 1 argument(s)"},
       {"network up\n", "line 1: network needs on or off"},
+      {"wait inf\n", "line 1: not a number: inf"},
+      {"wait 1e400\n", "line 1: not a number: 1e400"},
+      {"drag 1 2 3 4 -0.5\n", "line 1: drag needs seconds of at least 0"},
+      {"pinch 10 nan\n", "line 1: not a number: nan"},
   };
   for (const auto& c : cases) {
     const ParsedScript s = ParseScript(c.source);
@@ -110,6 +116,72 @@ TEST(ScriptTest, EmptyValueAndWindowsLineEndings) {
   ASSERT_EQ(s.commands.size(), 2u);
   EXPECT_EQ(s.commands[0].value, "");
   EXPECT_EQ(s.commands[1].integer, 1);
+}
+
+// Every blank a line may hold separates words and is trimmed alike, so no key or value is cut
+// where the words were not.
+TEST(ScriptTest, BlanksAreTheSameEverywhere) {
+  const struct {
+    std::string source;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"set-text \r\rK\n", "K", ""},
+      {"set-text\rK\n", "K", ""},
+      {"set-text \v\fKey\t \r value with\tinner blanks \f\r\n", "Key", "value with\tinner blanks"},
+      {"\r\tset-text Key\rvalue\r\n", "Key", "value"},
+      {"set-text Key Key Key\n", "Key", "Key Key"},
+  };
+  for (const auto& c : cases) {
+    const ParsedScript s = ParseScript(c.source);
+    ASSERT_EQ(s.error, "") << c.source;
+    ASSERT_EQ(s.commands.size(), 1u) << c.source;
+    EXPECT_EQ(s.commands[0].op, Op::SetText) << c.source;
+    EXPECT_EQ(s.commands[0].text, c.key) << c.source;
+    EXPECT_EQ(s.commands[0].value, c.value) << c.source;
+  }
+  const ParsedScript frames = ParseScript("frames\v3\f\n\r\n\v\n");
+  ASSERT_EQ(frames.error, "");
+  ASSERT_EQ(frames.commands.size(), 1u) << "lines of blanks alone are skipped";
+  EXPECT_EQ(frames.commands[0].integer, 3);
+}
+
+// A wait, drag or pinch becomes frames when the script is read; a count no command could run is
+// a malformed line, never a conversion that overflows into no frames at all.
+TEST(ScriptTest, DurationsBecomeFramesOrAreRefused) {
+  const struct {
+    const char* source;
+    double frameSeconds;
+    long long frames;  // -1: refused
+  } cases[] = {
+      {"wait 1.5", 1.0 / 60, 90},
+      {"wait 0", 1.0 / 60, 0},
+      {"wait 0.01", 1.0 / 60, 1},
+      {"wait 1", 0.05, 20},
+      {"drag 0 0 1 1 0.5", 1.0 / 60, 30},
+      {"drag 0 0 1 1 0", 1.0 / 60, 1},
+      {"pinch -50 0.25", 0.05, 5},
+      {"wait 35791394", 1.0 / 60, 2147483640},
+      {"wait 35791395", 1.0 / 60, -1},
+      {"wait 1e18", 1.0 / 60, -1},
+      {"wait 1e300", 1.0 / 60, -1},
+      {"drag 0 0 1 1 1e300", 1.0 / 60, -1},
+      {"pinch 10 1e19", 1.0 / 60, -1},
+      {"wait 1", 1e-300, -1},
+      {"drag 0 0 1 1 1", 1e-30, -1},
+  };
+  for (const auto& c : cases) {
+    const ParsedScript s = ParseScript(std::string("frames 1\n") + c.source + "\n", c.frameSeconds);
+    if (c.frames < 0) {
+      EXPECT_TRUE(s.commands.empty()) << c.source;
+      EXPECT_EQ(s.error.rfind("line 2: ", 0), 0u) << c.source << ": " << s.error;
+      EXPECT_NE(s.error.find("more than 2147483647 frames"), std::string::npos) << s.error;
+    } else {
+      ASSERT_EQ(s.error, "") << c.source;
+      ASSERT_EQ(s.commands.size(), 2u) << c.source;
+      EXPECT_EQ(s.commands[1].integer, c.frames) << c.source;
+    }
+  }
 }
 
 }  // namespace

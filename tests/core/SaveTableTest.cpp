@@ -184,6 +184,11 @@ INSTANTIATE_TEST_SUITE_P(
                       [](Station&) {}, "levelBuildData[1].unlockCondition[0].buildType"},
         WrongTypeCase{"FloatAsText", [](auto& j) { j["levelBuildData"][2]["buildTime"] = "fast"; }, [](Station&) {},
                       "levelBuildData[2].buildTime"},
+        // It would read as infinity, which is saved as null.
+        WrongTypeCase{"FloatBeyondItsRange", [](auto& j) { j["levelBuildData"][2]["buildTime"] = 1e39; }, [](Station&) {},
+                      "levelBuildData[2].buildTime"},
+        WrongTypeCase{"FloatBeyondItsRangeNegative", [](auto& j) { j["levelBuildData"][2]["buildTime"] = -3.5e38; },
+                      [](Station&) {}, "levelBuildData[2].buildTime"},
         WrongTypeCase{"ListAsObject", [](auto& j) { j["levelBuildData"][0]["price"] = {{"0", 100}}; },
                       [](Station& s) { s.levelBuildData[0].price = Asset().levelBuildData[0].price; },
                       "levelBuildData[0].price"},

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -37,11 +38,86 @@ TEST(HostTest, TapOnMissingOrInactiveNodeNamesTheLine) {
 
 TEST(HostTest, BadCommandLineIsRefused) {
   GameRun game;
-  const std::vector<std::vector<std::string>> cases = {{"--utc", "yesterday"}, {"--dt", "0"}, {"--bogus"}};
+  const std::vector<std::vector<std::string>> cases = {
+      {"--utc", "yesterday"}, {"--dt", "0"}, {"--bogus"}, {"--dt", "1e-300"}, {"--dt", "nan"}, {"--dt", "-1"}};
   for (const auto& args : cases) {
     const RunResult r = game.Run("frames 1\n", args);
-    EXPECT_EQ(r.exitCode, 2) << args[0];
+    EXPECT_EQ(r.exitCode, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+    EXPECT_TRUE(r.dump.is_null()) << r.output;
   }
+}
+
+// A script is a regular file: a directory would read as an empty script and a device might never
+// end. Either is refused before the game starts.
+TEST(HostTest, ScriptThatIsNoRegularFileIsRefused) {
+  GameRun game;
+  const std::string dir = game.WorkDir().string();
+  const struct {
+    std::string path;
+    const char* message;
+  } cases[] = {{dir, "is not a regular file"}, {"/dev/null", "is not a regular file"},
+               {dir + "/absent.txt", "cannot read the script"}};
+  for (const auto& c : cases) {
+    const RunResult r = game.Run("frames 1\n", {"--script", c.path});
+    EXPECT_EQ(r.exitCode, 2) << c.path << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_TRUE(r.dump.is_null()) << c.path;
+  }
+}
+
+// Durations whose frames no run could count used to overflow into no frames and a normal end.
+TEST(HostTest, DurationsBeyondAnyFrameCountAreMalformedLines) {
+  const struct {
+    const char* script;
+    std::vector<std::string> args;
+  } cases[] = {{"frames 1\nwait 1e18\n", {}},
+               {"frames 1\ndrag 10 10 20 20 1e300\n", {}},
+               {"frames 1\npinch 40 1e30\n", {}},
+               {"frames 1\nwait 1\n", {"--dt", "1e-30"}}};
+  for (const auto& c : cases) {
+    GameRun game;
+    const RunResult r = game.Run(c.script, c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.script << r.output;
+    EXPECT_NE(r.output.find("line 2: "), std::string::npos) << r.output;
+    EXPECT_TRUE(r.dump.is_null()) << c.script;
+  }
+}
+
+TEST(HostTest, SetTextBetweenOddBlanksRuns) {
+  GameRun game;
+  const RunResult r = game.Run("set-text \r\rK\nset-text\vNote\f two\twords \r\nframes 1\n");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.dump["prefs"]["K"]["value"], "");
+  EXPECT_EQ(r.dump["prefs"]["Note"]["value"], "two\twords");
+}
+
+// A message quoting the script's bytes shows control characters and bytes that are not UTF-8 as
+// \xNN, so that no script can write terminal controls or broken text into the output.
+TEST(HostTest, MessagesShowOutsideBytesEscaped) {
+  GameRun game;
+  const RunResult r = game.Run("fly\x1B[2J\xFF\n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.output.find("line 1: unknown command fly\\x1B[2J\\xFF"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find('\x1B'), std::string::npos);
+}
+
+// A log line quoting bytes that are not UTF-8 (here the data directory's name, when its broken
+// save is set aside) is kept escaped, and the dump is written.
+TEST(HostTest, LogLinesWithBytesThatAreNotUtf8AreEscapedInTheDump) {
+  GameRun game;
+  const std::filesystem::path dataDir = game.WorkDir() / "bad\xFF\xC3(dir";
+  std::filesystem::create_directories(dataDir);
+  std::ofstream(dataDir / "save.db", std::ios::binary) << "not a database";
+  const RunResult r = game.Run("frames 2\nset-text Name caf\xC3\xA9 \xFE\n", {"--data-dir", dataDir.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_TRUE(r.dump.is_object());
+  bool found = false;
+  for (const auto& line : r.dump["log"]) {
+    found = found || line.get<std::string>().find("bad\\xFF\\xC3(dir/save.db could not be read") != std::string::npos;
+  }
+  EXPECT_TRUE(found) << r.dump["log"].dump();
+  EXPECT_NE(r.dump["databaseSetAside"].get<std::string>().find("bad\\xFF\\xC3(dir"), std::string::npos);
+  EXPECT_NE(r.output.find("bad\\xFF\\xC3(dir/save.db"), std::string::npos) << "stderr shows the same escapes";
 }
 
 TEST(HostTest, FramesClockAndDumpAgree) {

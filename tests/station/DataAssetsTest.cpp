@@ -92,6 +92,21 @@ TEST_F(DataAssetsTest, ABrokenAssetGivesNothingAndIsLoggedOnce) {
   }
 }
 
+// A building time too large for its float would read as infinity, and no save can hold that.
+TEST_F(DataAssetsTest, ANumberBeyondItsFieldIsABrokenAsset) {
+  std::string text = Level(100);
+  const size_t at = text.find("\"buildTime\":0.0");
+  ASSERT_NE(at, std::string::npos) << text;
+  Write("Huge", text.replace(at, 15, "\"buildTime\":-1e39"));
+  const DataAssets assets(dir_.Path());
+  EXPECT_FALSE(assets.Load<BuildData>("Huge"));
+  const std::vector<std::string> lines = Log::Recent();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("Huge.json: [json.exception.out_of_range.406] buildTime: -1e+39 does not fit a float field"),
+            std::string::npos)
+      << lines[0];
+}
+
 TEST_F(DataAssetsTest, LevelsAreCountedUntilTheFirstGap) {
   struct Case {
     std::vector<int> files;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <deque>
 
+#include "platform/log/Utf8.h"
+
 namespace dy::Log {
 namespace {
 
@@ -22,8 +24,10 @@ State& GetState() {
 
 void Line(std::string_view text) {
   State& s = GetState();
-  if (!s.quiet) std::fprintf(stderr, "driftyard: %.*s\n", static_cast<int>(text.size()), text.data());
-  s.lines.emplace_back(text);
+  // Lines quote file names and stored values, which may hold any bytes.
+  std::string line = EscapeBytes(text);
+  if (!s.quiet) std::fprintf(stderr, "driftyard: %s\n", line.c_str());
+  s.lines.push_back(std::move(line));
   if (s.lines.size() > kKept) s.lines.pop_front();
 }
 

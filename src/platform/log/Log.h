@@ -10,6 +10,8 @@ namespace dy {
 // to stderr and are kept in memory so that the state dump and tests can see them.
 namespace Log {
 
+// Bytes that are not UTF-8, and control characters, are kept as \xNN: a line is always one
+// printable line of UTF-8.
 void Line(std::string_view text);
 // The most recent lines, oldest first (at most a few hundred are kept).
 std::vector<std::string> Recent();

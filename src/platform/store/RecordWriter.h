@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/store/RecordReader.h"
+
 namespace dy {
 
 // Writes a plain record straight to JSON text: one object per record, one member per field named
@@ -125,12 +127,20 @@ std::string RecordWriter::Write(const T& record) {
 }  // namespace dy
 
 #define DY_RECORD_FIELD(field) dy_record_writer.Field("\"" #field "\":", dy_record.field);
+#define DY_RECORD_TO_JSON(field) dy_record_json[#field] = dy_record.field;
+#define DY_RECORD_FROM_JSON(field) ::dy::record_reader::Read(dy_record_json.at(#field), dy_record.field, #field);
 
 // Declares a plain record's fields for saving and loading; use it beside the type, in its namespace:
 //   struct BuildUnlockCondition { std::string id; int unlockLevel = 0; BuildName buildType{}; };
 //   DY_RECORD(BuildUnlockCondition, id, unlockLevel, buildType)
+// Reading needs every field and checks that each value fits its field (RecordReader.h).
 #define DY_RECORD(Type, ...)                                                             \
-  NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Type, __VA_ARGS__)                                  \
+  inline void to_json(nlohmann::json& dy_record_json, const Type& dy_record) {          \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DY_RECORD_TO_JSON, __VA_ARGS__))            \
+  }                                                                                      \
+  inline void from_json(const nlohmann::json& dy_record_json, Type& dy_record) {        \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DY_RECORD_FROM_JSON, __VA_ARGS__))          \
+  }                                                                                      \
   inline void WriteRecord(::dy::RecordWriter& dy_record_writer, const Type& dy_record) { \
     dy_record_writer.BeginObject();                                                      \
     NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DY_RECORD_FIELD, __VA_ARGS__))              \

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/log/Utf8.h"
+
 namespace dy {
 
 class Database;
@@ -23,10 +25,5 @@ enum class StoreTable { Prefs, Records };
 // move failed (then the value stays where it was).
 bool MoveAside(Database& db, StoreTable table, std::string_view key, std::string_view reason);
 std::vector<SetAsideEntry> ListSetAside(Database& db, StoreTable table);
-
-bool IsValidUtf8(std::string_view bytes);
-// Valid UTF-8 as it is; anything else with each byte outside printable ASCII as \xNN, so the
-// state dump can always show it.
-std::string Printable(std::string_view bytes);
 
 }  // namespace dy
