@@ -9,9 +9,6 @@
 
 namespace dy::e2e {
 
-// The tutorial counts as done, so the field spawns and taps are looked at.
-inline constexpr const char* kSkipTutorial = "set-int GameInit 1\n";
-
 // The controller of the ship under the fleet's parent named `name`.
 inline const nlohmann::json* Ship(const nlohmann::json& dump, const std::string& name) {
   const nlohmann::json* node = FindNode(dump, "SpaceshipParent/" + name);

@@ -92,7 +92,7 @@ TEST_F(FleetTest, ARepairFromTheRequestToFixDone) {
   const auto buy = [](const char* id) {
     return std::string("tap LevelParent/Level1/") + id + "\nwait 0.3\ntap Canvas/FastBuild/Item/BuildBtn\nwait 0.3\n";
   };
-  const RunResult r = game.Run("set-int GameInit 1\nset-int Money 1610\n" + std::string(kIntoMain) + buy("RoundBox_1") +
+  const RunResult r = game.Run(kSkipTutorial + "set-int Money 1610\n" + kIntoMain + buy("RoundBox_1") +
                                    buy("Connector_1") + buy("Connector_1") + "restart\n" + kIntoMain + "wait 182\n" +
                                    Dump("broken.json") + "tap LevelParent/Level1/Connector_1/Fix/Canvas/Btn\nwait 0.2\n" +
                                    Dump("sent.json") + "wait 40\n",

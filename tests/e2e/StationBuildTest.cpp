@@ -100,7 +100,7 @@ TEST(StationBuildTest, TheListResortsAsMoneyChanges) {
 TEST(StationBuildTest, TheQuickBuildPanelOpensOnATappedBuilding) {
   GameRun game;
   const auto at = [&](const char* name) { return (game.WorkDir() / name).string(); };
-  const RunResult r = game.Run("set-int GameInit 1\n" + std::string(kIntoMain) +
+  const RunResult r = game.Run(kSkipTutorial + kIntoMain +
                                "tap LevelParent/Level1/RoundBox_1\ndump " + at("open.json") +
                                "\ntap Canvas/FastBuild/Close\ndump " + at("guard.json") +
                                "\nwait 0.3\ntap Canvas/FastBuild/Close\ndump " + at("closed.json") +
@@ -140,7 +140,7 @@ TEST(StationBuildTest, EveryBuildingOfTheFirstLevelTakesItsTap) {
   StoreLevelRecord(game, 1, [](BuildInfo& b) { b.status = BuildStatus::Upgrade; });
   const auto at = [&](const std::string& id) { return (game.WorkDir() / (id + ".json")).string(); };
   // Each tap is followed by a close, so that the panel covers nothing of the next one.
-  std::string script = "set-int GameInit 1\n" + std::string(kIntoMain);
+  std::string script = kSkipTutorial + kIntoMain;
   for (const BuildInfo& info : level->levelBuildData) {
     script += "tap LevelParent/Level1/" + info.id + "\ndump " + at(info.id) + "\nwait 0.3\ntap Canvas/FastBuild/Close\nwait 0.3\n";
   }
@@ -178,7 +178,7 @@ TEST(StationBuildTest, ABuiltBuildingWearsDownOnRealTimeAndAsksForRepair) {
   const auto buy = [](const char* id) {
     return std::string("tap LevelParent/Level1/") + id + "\nwait 0.3\ntap Canvas/FastBuild/Item/BuildBtn\nwait 0.3\n";
   };
-  const RunResult r = game.Run("set-int GameInit 1\nset-int Money 1610\n" + std::string(kIntoMain) + buy("RoundBox_1") +
+  const RunResult r = game.Run(kSkipTutorial + "set-int Money 1610\n" + kIntoMain + buy("RoundBox_1") +
                                    buy("Connector_1") + buy("Connector_1") + "dump " + at("bought.json") + "\nrestart\n" + kIntoMain + "key F5\nwait 10\ndump " +
                                    at("worn.json") + "\nwait 175\ndump " + at("broken.json") + "\nrestart\n" + kIntoMain,
                                {"--dt", "0.05"});
