@@ -1,6 +1,7 @@
 #include "rewards/MissionManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include "platform/calendar/Calendar.h"
 #include "platform/i18n/Localization.h"
 #include "platform/log/Log.h"
+#include "platform/random/Random.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -164,12 +166,15 @@ void MissionManager::ResetMissionData() {
     if (app != nullptr && app->prefs) app->prefs->SetString(Data::SignIn, Now().Format(DateTime::kDayTimePattern));
     missionData.todayMissions.clear();
     const int size = static_cast<int>(missionInfos.size());
-    if (size >= kOrdinaryCount + 1 && app != nullptr) {
-      for (const int index : Utils::GetRandomSequence(app->random, 0, size - 1, kOrdinaryCount)) {
+    if (size >= kOrdinaryCount + 1) {
+      // Its own generator, seeded by the draw's instant: the day's draw leaves the world's random
+      // sequence (spawns, drift) as it would be without it.
+      Random draw(static_cast<std::uint64_t>(Now().Ticks()));
+      for (const int index : Utils::GetRandomSequence(draw, 0, size - 1, kOrdinaryCount)) {
         missionData.todayMissions.push_back(missionInfos[static_cast<size_t>(index)]);
       }
       missionData.todayMissions.push_back(missionInfos.back());
-    } else if (size < kOrdinaryCount + 1) {
+    } else {
       Log::Line("MissionManager: the catalogue holds " + std::to_string(size) + " missions, too few for a day");
     }
     StoreMissionData();
