@@ -13,6 +13,7 @@
 #include "platform/i18n/Localization.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -34,6 +35,19 @@ T* At(Node* under, const char* path) {
 
 std::shared_ptr<const Sprite> Pick(const std::vector<std::shared_ptr<const Sprite>>& list, size_t index) {
   return index < list.size() ? list[index] : nullptr;
+}
+
+// The parent's shown children top to bottom in their order, each its own height below the last.
+void Stack(Node* parent) {
+  if (parent == nullptr) return;
+  float y = 0.0f;
+  for (int i = 0; i < parent->GetChildCount(); ++i) {
+    Node* child = parent->GetChild(i);
+    auto* rect = child != nullptr && child->IsActiveSelf() ? child->GetComponent<RectTransform>() : nullptr;
+    if (rect == nullptr) continue;
+    if (rect->GetAnchoredPosition() != glm::vec2(0.0f, -y)) rect->SetAnchoredPosition({0.0f, -y});
+    y += rect->GetSizeDelta().y;
+  }
 }
 
 }  // namespace
@@ -63,6 +77,8 @@ void RandomEvents::Update() {
   const App* app = GetApp();
   if (app == nullptr) return;
   for (int kind = 0; kind < 2; ++kind) StepEffect(kind);
+  Stack(createParent.Get());
+  Stack(createCountdownParent.Get());
   if (!LocalData::gameInit) return;
   const float dt = app->time.GetUnscaledDeltaTime();
   if (!IsOpenDoubleTimeEvent) {

@@ -17,6 +17,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "rewards/RewardsPorts.h"
@@ -145,6 +146,7 @@ void SignInManager::InitRewardLight() {
   if (slot == nullptr || lightTemplate == nullptr || scene == nullptr) return;
   Node& light = scene->Instantiate(*lightTemplate, slot, false);
   light.SetLocalPosition({0.0f, 0.0f, 0.0f});
+  if (auto* rect = light.GetComponent<RectTransform>()) rect->SetAnchoredPosition({0.0f, 0.0f});
   light.SetAsFirstSibling();
   rewardLight = light.GetHandle();
   App* app = GetApp();
