@@ -82,6 +82,8 @@ void EventController::Update() {
 }
 
 void EventController::EventExit() {
+  // A bubble that has already left (timed out while its page stayed open) has nothing to undo.
+  if (!GetNode().IsActiveSelf()) return;
   isStartEvent = false;
   slide_.PlayBackwards();
 }
