@@ -99,7 +99,7 @@ DateTime MissionManager::Stamp() const {
   return stamp ? *stamp : Now();
 }
 
-bool MissionManager::IsUsable(const MissionContent& data, std::string& problem) const {
+bool MissionManager::IsUsable(const MissionContent& data, std::string& problem) {
   if (data.todayMissions.size() != static_cast<size_t>(kOrdinaryCount + 1)) {
     problem = "todayMissions holds " + std::to_string(data.todayMissions.size()) + " missions, not " +
               std::to_string(kOrdinaryCount + 1);
@@ -125,6 +125,13 @@ bool MissionManager::IsUsable(const MissionContent& data, std::string& problem) 
   return true;
 }
 
+void MissionManager::CheckRecord(const MissionContent& defaults, MissionContent& record, std::vector<std::string>& problems) {
+  std::string problem;
+  if (IsUsable(record, problem)) return;
+  problems.push_back(problem);
+  record = defaults;
+}
+
 void MissionManager::Init() {
   App* app = GetApp();
   PreferenceStore* prefs = app != nullptr ? app->prefs.get() : nullptr;
@@ -135,15 +142,8 @@ void MissionManager::Init() {
   }
   if (stamp && Utils::IsOneDay(*stamp, Now())) {
     if (prefs->HasKey(Data::MissionData)) {
-      MissionContent loaded = LoadPrefRecord(*prefs, Data::MissionData, missionData);
-      std::string problem;
-      if (IsUsable(loaded, problem)) {
-        missionData = std::move(loaded);
-      } else {
-        // Not a list the page can show: kept aside, and the day starts with a new draw.
-        prefs->SetAside(Data::MissionData, problem);
-        ResetMissionData();
-      }
+      // Not a list the page can show: set aside, and the day starts with a new draw.
+      missionData = LoadPrefRecord(*prefs, Data::MissionData, missionData, CheckRecord);
     }
     std::string problem;
     if (!IsUsable(missionData, problem)) ResetMissionData();

@@ -60,6 +60,9 @@ class MissionManager : public Behaviour<MissionManager, Singleton<MissionManager
   void MissionAllDone();
   // The time left until the list is renewed, as the countdown shows it ("7:05:09").
   static std::string FormatCountdown(TimeSpan left);
+  // The load check of a stored list: one the page cannot show (not three ordinary missions and the
+  // final one, a target of 0 or less, a negative reward) is a fault and gives way to `defaults`.
+  static void CheckRecord(const MissionContent& defaults, MissionContent& record, std::vector<std::string>& problems);
   // One step of the countdown: the label, and a new draw once the day has ended.
   void MissionTimeStep();
 
@@ -68,8 +71,8 @@ class MissionManager : public Behaviour<MissionManager, Singleton<MissionManager
   // The stamp of the current list's draw, or the present when none is stored or readable.
   DateTime Stamp() const;
   void StoreMissionData();
-  // True when the record can serve as today's list for this catalogue.
-  bool IsUsable(const MissionContent& data, std::string& problem) const;
+  // True when the record can serve as today's list.
+  static bool IsUsable(const MissionContent& data, std::string& problem);
   std::string TitleOf(const MissionInfo& info, int shown) const;
   Node* Row(int index) const;
   bool AdUsable() const;

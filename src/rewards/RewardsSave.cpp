@@ -1,19 +1,12 @@
 #include "rewards/RewardsSave.h"
 
-#include "platform/app/App.h"
-#include "platform/store/Database.h"
+#include "core/SaveAction.h"
 
 namespace dy {
 
 void RewardsAction(App* app, const std::function<void()>& body) {
-  if (app == nullptr || !app->database) {
-    body();
-    return;
-  }
-  app->database->Transaction([&] {
-    body();
-    return true;
-  });
+  const SaveAction action(app);
+  body();
 }
 
 }  // namespace dy

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -81,6 +83,18 @@ void SignInManager::OnDestroy() {
   Singleton::OnDestroy();
 }
 
+void SignInManager::CheckRecord(const SignInContent& /*defaults*/, SignInContent& r, std::vector<std::string>& problems) {
+  if (r.cumulativeNum < 0 || r.cumulativeNum > kDays) {
+    problems.push_back("cumulativeNum " + std::to_string(r.cumulativeNum) + " is outside 0 to 7");
+    r.cumulativeNum = 0;
+    r.signInTime.clear();
+  }
+  if (!r.signInTime.empty() && !DateTime::ParseExact(r.signInTime, DateTime::kDatePattern)) {
+    problems.push_back("signInTime \"" + r.signInTime + "\" is not a date in the pattern yyyyMMdd");
+    r.signInTime.clear();
+  }
+}
+
 void SignInManager::InitData() {
   App* app = GetApp();
   PreferenceStore* prefs = app != nullptr ? app->prefs.get() : nullptr;
@@ -89,21 +103,10 @@ void SignInManager::InitData() {
   SignInContent record = signInData;
   std::optional<DateTime> last;
   if (stored) {
-    record = LoadPrefRecord(*prefs, Data::SignInTime, signInData);
+    // A record out of range is set aside as it stood and mended: the claims it holds within the
+    // cycle stay, and an unreadable date leaves today's claim open.
+    record = LoadPrefRecord(*prefs, Data::SignInTime, signInData, CheckRecord);
     last = DateTime::ParseExact(record.signInTime, DateTime::kDatePattern);
-    std::string problem;
-    if (record.cumulativeNum < 0 || record.cumulativeNum > kDays) {
-      problem = "cumulativeNum " + std::to_string(record.cumulativeNum) + " is outside 0 to 7";
-    } else if (!last) {
-      problem = "signInTime \"" + record.signInTime + "\" is not a date in the pattern yyyyMMdd";
-    }
-    if (!problem.empty()) {
-      // Set aside as it stood; the calendar carries on from the claims it holds, today open.
-      if (prefs->HasKey(Data::SignInTime)) prefs->SetAside(Data::SignInTime, problem);
-      if (record.cumulativeNum < 0 || record.cumulativeNum > kDays) record.cumulativeNum = 0;
-      last.reset();
-      record.signInTime.clear();
-    }
   }
   signInData = record;
   if (!stored) {

@@ -71,6 +71,10 @@ class SignInManager : public Behaviour<SignInManager, Singleton<SignInManager>> 
   void CloseOfflineRevenue(bool isDouble);
   void ReceiveReward();
 
+  // The load check of the stored calendar: a count outside 0 to 7 or a date that does not read is a
+  // fault; the mended record keeps the claims it can and leaves today's claim open.
+  static void CheckRecord(const SignInContent& defaults, SignInContent& record, std::vector<std::string>& problems);
+
   // Money for `minutes` offline at `baseIncome` and `multiplier` (a float product cut to whole
   // coins, as the offer shows it).
   static int OfflineRewardOf(float multiplier, int baseIncome, int minutes);
