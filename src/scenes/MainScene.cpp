@@ -31,6 +31,8 @@
 #include "scenes/MainSceneFleet.h"
 #include "scenes/MainSceneGuide.h"
 #include "scenes/MainScenePorts.h"
+#include "scenes/MainSceneRewards.h"
+#include "core/GamePorts.h"
 #include "station/BuildingsManager.h"
 #include "station/DataAssets.h"
 #include "station/IconData.h"
@@ -324,14 +326,14 @@ void BuildManagers(Scene& scene) {
 }  // namespace
 
 std::vector<SceneStep> MainSceneSteps() {
-  return {BindMainScenePorts, BuildAds,    BuildCamera,   BuildSkyAndLight, BuildLevel,
-          BuildRecyclePoint,  BuildCanvas, BuildSound,    BuildManagers,    BuildGuide};
+  return {BindMainScenePorts, BuildAds,    BuildCamera,   BuildSkyAndLight, BuildLevel,   BuildRecyclePoint,
+          BuildCanvas,        BuildSound,  BuildManagers, BuildRewards,     BuildGuide};
 }
 
 std::vector<std::string> MainSceneTemplates(int level) {
   const std::string name = LevelName(level);
   std::vector<std::string> names = {kRecycleTemplate,  kNextLevelTemplate,   kCanvasTemplate,     kBuildTipTemplate,
-                                    kBuildEffectTemplate, kBuildItemTemplate, "levels/" + name, "planets/" + name, "skies/" + name};
+                                    kBuildEffectTemplate, kBuildItemTemplate, "ui/SignInLight", "ui/EventBubble", "ui/EventCountdown", "levels/" + name, "planets/" + name, "skies/" + name};
   for (std::string& ship : MainSceneFleetTemplates()) names.push_back(std::move(ship));
   for (std::string& drift : MainSceneDriftTemplates()) names.push_back(std::move(drift));
   for (std::string& sound : MainSceneSoundTemplates()) names.push_back(std::move(sound));

@@ -65,7 +65,7 @@ TEST(AdsTest, TheTankRewardThroughAnAdWatchedToTheEnd) {
   EXPECT_EQ(r.dump["ads"]["adsShown"], 1);
   EXPECT_EQ((*Adapter(r.dump))["rewardedLoads"], 2) << "the next ad loaded after the close";
   EXPECT_TRUE((*Facade(r.dump))["rewardIsLoaded"].get<bool>());
-  EXPECT_EQ((*Facade(r.dump))["rewardAdFinishHandlers"], 1) << "the drift field listens";
+  EXPECT_EQ((*Facade(r.dump))["rewardAdFinishHandlers"], 4) << "the drift field, the missions, the sign-in and the offers listen";
 }
 
 // Closed before its reward: nothing is paid, the page stays open and usable, and the next ad,
@@ -188,8 +188,9 @@ TEST(AdsTest, TheFacadeSurvivesTheNextLevel) {
   }
   EXPECT_EQ(facades, 1);
   EXPECT_EQ((*Adapter(r.dump))["rewardedLoads"], 1) << "set up once, nothing closed since";
-  EXPECT_EQ((*Facade(r.dump))["refreshAdBtnHandlers"], 1) << "only this level's field";
-  EXPECT_EQ((*Facade(r.dump))["rewardAdFinishHandlers"], 1);
+  // Only this level's drift field, missions, sign-in and offers.
+  EXPECT_EQ((*Facade(r.dump))["refreshAdBtnHandlers"], 4);
+  EXPECT_EQ((*Facade(r.dump))["rewardAdFinishHandlers"], 4);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/GameRun.h"
+#include "e2e/StationDump.h"
 #include "platform/store/Database.h"
 #include "platform/store/DataDir.h"
 
@@ -121,7 +122,7 @@ TEST(BadInputTest, ALevelPastTheLastAndNegativeBalancesAreMended) {
 TEST(BadInputTest, WhenTheDiskRefusesWritesTheGameSaysSoAndTheSaveStaysWhole) {
   GameRun game;
   const std::string buy = "tap Canvas/BottomBtn/BuildBtn\nwait 0.5\ntap Canvas/BuildingPage/Content/ScrollView/List/BuildItem/BuildBtn\nwait 0.5\n";
-  const RunResult first = game.Run("set-int GameInit 1\nset-int Money 5000\nwait 2.5\n" + buy);
+  const RunResult first = game.Run(kSkipTutorial + "set-int Money 5000\nwait 2.5\n" + buy);
   ASSERT_EQ(first.exitCode, 0) << first.output;
   ASSERT_EQ(first.dump["prefs"]["Money"]["value"], 4650);
   EXPECT_FALSE(FindComponent(*FindNode(first.dump, "Canvas/SaveWarning"), "SaveWarning")->at("shown").get<bool>());

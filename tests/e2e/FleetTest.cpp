@@ -76,7 +76,7 @@ TEST_F(FleetTest, APurchaseIsDeliveredByTheShip) {
 TEST_F(FleetTest, TwoLevelsBoughtInQuickSuccessionBothStandInPlace) {
   const std::string buy =
       std::string("tap ") + kRoundBox + "\nwait 0.3\ntap Canvas/FastBuild/Item/BuildBtn\nwait 0.3\n";
-  const RunResult r = game.Run("set-int GameInit 1\nset-int Money 2000\n" + std::string(kIntoMain) + buy + buy +
+  const RunResult r = game.Run(kSkipTutorial + "set-int Money 2000\n" + kIntoMain + buy + buy +
                                    Dump("ordered.json") + "wait 100\n" + Dump("built.json") + "restart\n" + kIntoMain,
                                {"--dt", "0.05"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -151,7 +151,7 @@ TEST_F(FleetTest, ARepairFromTheRequestToFixDone) {
   const auto buy = [](const char* id) {
     return std::string("tap LevelParent/Level1/") + id + "\nwait 0.3\ntap Canvas/FastBuild/Item/BuildBtn\nwait 0.3\n";
   };
-  const RunResult r = game.Run("set-int GameInit 1\nset-int Money 1610\n" + std::string(kIntoMain) + buy("RoundBox_1") +
+  const RunResult r = game.Run(kSkipTutorial + "set-int Money 1610\n" + kIntoMain + buy("RoundBox_1") +
                                    buy("Connector_1") + buy("Connector_1") + "restart\n" + kIntoMain + "wait 182\n" +
                                    Dump("broken.json") + "tap LevelParent/Level1/Connector_1/Fix/Canvas/Btn\nwait 0.2\n" +
                                    Dump("sent.json") + "wait 40\n",

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "e2e/GameRun.h"
 
 #include <sys/wait.h>
@@ -51,6 +52,9 @@ RunResult GameRun::Launch(bool headless, const std::string& script, const std::v
   command += Quote(program_.string()) + (headless ? " --headless" : "") + " --data-dir " + Quote(dataDir_.string()) +
              " --script " + Quote(scriptPath.string()) + " --dump " + Quote(dumpPath.string());
   for (const auto& arg : extraArgs) command += " " + Quote(arg);
+  // A known day, so that what the calendar decides (the day's sign-in, missions) is the same on
+  // every run.
+  if (std::find(extraArgs.begin(), extraArgs.end(), "--utc") == extraArgs.end()) command += " --utc " + std::string(kRunUtc);
   command += " >" + Quote(outputPath.string()) + " 2>&1";
   RunResult result;
   const int status = std::system(command.c_str());

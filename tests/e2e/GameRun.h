@@ -8,6 +8,10 @@
 
 namespace dy::e2e {
 
+// The UTC instant a run starts at unless it is given "--utc" (a Monday).
+inline constexpr const char* kRunUtc = "2026-12-21T10:00:00Z";
+inline constexpr const char* kRunDay = "20261221";
+
 // A run of the game program (headless, or in a window) in a temporary data directory of its own.
 struct RunResult {
   int exitCode = -1;

@@ -35,8 +35,12 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Data.h"
+#include "e2e/GameRun.h"
 #include "core/SaveTable.h"
 #include "fleet/FleetRecordCheck.h"
+#include "platform/calendar/DateTime.h"
+#include "rewards/MissionManager.h"
+#include "rewards/SignInManager.h"
 #include "platform/log/Log.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/Database.h"
@@ -67,7 +71,22 @@ std::string StatusClass(int status) { return status == 2 ? "lock" : status == 3 
 // From a state dump's "prefs" and "records" (the stores in the save).
 State StateOf(const nlohmann::json& prefs, const nlohmann::json& records) {
   State out;
-  for (const auto& [key, entry] : prefs.items()) out["pref " + key] = entry.dump();
+  for (const auto& [key, entry] : prefs.items()) {
+    // The running instant follows the clock, not the player's actions.
+    if (key == Data::CurrentTime) continue;
+    if (key == Data::MissionData && entry.contains("value")) {
+      // Progress is left out: a meteorite counts for its mission as it drops off, its money comes
+      // a second later when the reward text has risen, so the two are kept apart by design. The
+      // list itself (which missions, which received) must still be a state of the run.
+      nlohmann::json list = nlohmann::json::parse(entry["value"].get<std::string>(), nullptr, false);
+      if (!list.is_discarded() && list.contains("todayMissions")) {
+        for (auto& m : list["todayMissions"]) m.erase("curNum");
+        out["pref " + key] = list.dump();
+        continue;
+      }
+    }
+    out["pref " + key] = entry.dump();
+  }
   for (const auto& [key, record] : records.items()) {
     std::string text;
     if (record.contains("levelBuildData")) {
@@ -123,6 +142,11 @@ class SaveChecker {
     RecordStore records(db);
     nlohmann::json prefsJson = nlohmann::json::object();
     for (const auto& e : prefs.Entries()) {
+      if (e.kind == PreferenceStore::Kind::Text && IsRewardsText(e.key)) {
+        prefsJson[e.key] = {{"kind", "text"}, {"value", e.text}};
+        CheckRewardsText(prefs, e);
+        continue;
+      }
       if (e.kind != PreferenceStore::Kind::Int) {
         verdict.failure += "preference " + e.key + " is not an integer; ";
         continue;
@@ -158,6 +182,17 @@ class SaveChecker {
   }
 
  private:
+  // The timed rewards' texts: two instants and two records.
+  static bool IsRewardsText(const std::string& key) {
+    return key == Data::CurrentTime || key == Data::SignIn || key == Data::SignInTime || key == Data::MissionData;
+  }
+  // As the game reads them at start; a fault is set aside, so it shows among the set-aside entries.
+  static void CheckRewardsText(PreferenceStore& prefs, const PreferenceStore::Entry& e) {
+    if (e.key == Data::CurrentTime && !DateTime::ParseExact(e.text, DateTime::kDateTimePattern)) prefs.SetAside(e.key, "unreadable instant");
+    if (e.key == Data::SignIn && !DateTime::ParseExact(e.text, DateTime::kDayTimePattern)) prefs.SetAside(e.key, "unreadable stamp");
+    if (e.key == Data::SignInTime) LoadPrefRecord(prefs, e.key, SignInContent{"none", -1}, SignInManager::CheckRecord);
+    if (e.key == Data::MissionData) LoadPrefRecord(prefs, e.key, MissionContent{}, MissionManager::CheckRecord);
+  }
   static std::string Joined(const std::vector<std::string>& lines) {
     std::string out;
     for (const auto& line : lines) out += line + " | ";
@@ -182,7 +217,7 @@ struct Outcome {
 Outcome RunGame(const fs::path& dataDir, const fs::path& script, const fs::path& output, double dt,
                 long long killAtWrite, std::chrono::microseconds killAfter) {
   std::vector<std::string> args = {DY_GAME_BINARY, "--headless", "--data-dir", dataDir.string(), "--script",
-                                   script.string(), "--dt", std::to_string(dt)};
+                                   script.string(), "--dt", std::to_string(dt), "--utc", kRunUtc};
   std::vector<std::string> env = {"ALSOFT_DRIVERS=null"};
   if (killAtWrite > 0) env.push_back("DY_KILL_AT_SAVE_WRITE=" + std::to_string(killAtWrite));
   for (const char* keep : {"PATH", "HOME", "TMPDIR", "ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
@@ -290,6 +325,8 @@ void PrepareSave(const fs::path& dataDir, int money, const BuildData& level1) {
   PreferenceStore prefs(db);
   RecordStore records(db);
   prefs.SetInt(Data::GameInit, 1);
+  // The run's day is claimed, so that no calendar covers the screen.
+  prefs.SetString(Data::SignInTime, std::string(R"({"signInTime":")") + kRunDay + R"(","cumulativeNum":1})");
   prefs.SetInt(Data::Money, money);
   SaveRecord(records, "Level1", level1);
 }

@@ -4,6 +4,7 @@
 
 #include "e2e/GameRun.h"
 #include "e2e/Picture.h"
+#include "e2e/StationDump.h"
 
 namespace dy::e2e {
 namespace {
@@ -66,7 +67,7 @@ TEST(ScreenshotTest, BootSceneOnceThePiecesHaveLanded) {
 TEST(ScreenshotTest, MainScreenShowsTheBottomBarOverTheSky) {
   GameRun game;
   const auto png = game.WorkDir() / "main.png";
-  const RunResult r = game.Run("set-int GameInit 1\nwait 2.5\n",
+  const RunResult r = game.Run(kSkipTutorial + "wait 2.5\n",
                                {"--screenshot", png.string(), "--frames", "2", "--window", "360x640"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.dump["scene"], "Main");

@@ -100,7 +100,7 @@ TEST(StationBuildTest, TheListResortsAsMoneyChanges) {
 TEST(StationBuildTest, TheQuickBuildPanelOpensOnATappedBuilding) {
   GameRun game;
   const auto at = [&](const char* name) { return (game.WorkDir() / name).string(); };
-  const RunResult r = game.Run("set-int GameInit 1\n" + std::string(kIntoMain) +
+  const RunResult r = game.Run(kSkipTutorial + kIntoMain +
                                "tap LevelParent/Level1/RoundBox_1\ndump " + at("open.json") +
                                "\ntap Canvas/FastBuild/Close\ndump " + at("guard.json") +
                                "\nwait 0.3\ntap Canvas/FastBuild/Close\ndump " + at("closed.json") +
@@ -144,7 +144,7 @@ TEST(StationBuildTest, ThePanelClosesWhenItsBuildingIsBoughtOutFromTheList) {
   });
   const std::string opened = (game.WorkDir() / "opened.json").string();
   const RunResult r =
-      game.Run("set-int GameInit 1\nset-int Money 800\n" + std::string(kIntoMain) +
+      game.Run(kSkipTutorial + "set-int Money 800\n" + kIntoMain +
                "tap LevelParent/Level1/Connector_1\nwait 0.3\ndump " + opened + "\n" + kOpenBuildPage + BuyRow(0));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const nlohmann::json openedDump = ReadDumpFile(opened);
@@ -168,7 +168,7 @@ TEST(StationBuildTest, AfterTheFirstTwoPurchasesBuildingsTakeTheTapsWhereTheyAre
     if (b.id == "RoundBox_1" || b.id == "Connector_1") b.curLevel = 1;
     if (b.id == "Connector_1" || b.id == "SolarEnergy_1") b.status = BuildStatus::Upgrade;
   });
-  const std::string start = "set-int GameInit 1\nset-int Money 100000\n" + std::string(kIntoMain);
+  const std::string start = kSkipTutorial + "set-int Money 100000\n" + kIntoMain;
   const RunResult look = game.Run(start);
   ASSERT_EQ(look.exitCode, 0) << look.output;
   const std::optional<SceneView> view = SceneView::Of(look.dump);
@@ -216,7 +216,7 @@ TEST(StationBuildTest, ABuiltBuildingWearsDownOnRealTimeAndAsksForRepair) {
   const auto buy = [](const char* id) {
     return std::string("tap LevelParent/Level1/") + id + "\nwait 0.3\ntap Canvas/FastBuild/Item/BuildBtn\nwait 0.3\n";
   };
-  const RunResult r = game.Run("set-int GameInit 1\nset-int Money 1610\n" + std::string(kIntoMain) + buy("RoundBox_1") +
+  const RunResult r = game.Run(kSkipTutorial + "set-int Money 1610\n" + kIntoMain + buy("RoundBox_1") +
                                    buy("Connector_1") + buy("Connector_1") + "dump " + at("bought.json") + "\nrestart\n" + kIntoMain + "key F5\nwait 10\ndump " +
                                    at("worn.json") + "\nwait 175\ndump " + at("broken.json") + "\nrestart\n" + kIntoMain,
                                {"--dt", "0.05"});

@@ -11,9 +11,11 @@ namespace dy::e2e {
 
 // Long enough for the boot scene to hand over to "Main" at the default frame time.
 inline constexpr const char* kIntoMain = "wait 2.5\n";
-// The tutorial counts as done, so the full game is there from the start: the interface, taps on
-// buildings, the camera and the drift field.
-inline constexpr const char* kSkipTutorial = "set-int GameInit 1\n";
+// The tutorial counts as done, so the field spawns and taps are looked at; the day's sign-in is
+// claimed, so that no calendar covers the screen at the start.
+inline const std::string kSkipTutorial =
+    std::string("set-int GameInit 1\nset-text SignInTime {\"signInTime\":\"") + kRunDay + "\",\"cumulativeNum\":1}\n";
+
 
 inline nlohmann::json ReadDumpFile(const std::filesystem::path& path) {
   std::ifstream in(path);

@@ -67,7 +67,7 @@ TEST_F(StationScreenshotTest, BuildPage) {
 // The quick-build panel after tapping the first building: a light card at the bottom with its
 // green buy button, the station still seen above it.
 TEST_F(StationScreenshotTest, QuickBuildPanel) {
-  Shoot("set-int GameInit 1\n" + std::string(kIntoMain) + "tap LevelParent/Level1/RoundBox_1\nwait 0.5\n");
+  Shoot(kSkipTutorial + kIntoMain + "tap LevelParent/Level1/RoundBox_1\nwait 0.5\n");
   ASSERT_TRUE((*Manager(result.dump, "BuildingsManager"))["fastBuildOpen"].get<bool>());
   const glm::vec2 buy = ScreenOf(result.dump, "Canvas/FastBuild/Item/BuildBtn");
   EXPECT_TRUE(Green(picture.At(buy + glm::vec2(40, 0)))) << ShowColour(picture.At(buy + glm::vec2(40, 0)));
@@ -84,7 +84,7 @@ TEST_F(StationScreenshotTest, RepairRequest) {
   const auto buy = [](const char* id) {
     return std::string("tap LevelParent/Level1/") + id + "\nwait 0.3\ntap Canvas/FastBuild/Item/BuildBtn\nwait 0.3\n";
   };
-  Shoot("set-int GameInit 1\nset-int Money 1610\n" + std::string(kIntoMain) + buy("RoundBox_1") + buy("Connector_1") +
+  Shoot(kSkipTutorial + "set-int Money 1610\n" + kIntoMain + buy("RoundBox_1") + buy("Connector_1") +
             buy("Connector_1") + "restart\nwait 182\n",
         {"--dt", "0.1"});
   const nlohmann::json* connector = Building(result.dump, "Level1", "Connector_1");

@@ -106,6 +106,8 @@ class EveryBuildingTakesItsTap : public ::testing::TestWithParam<int> {
   // money for everything finds it.
   void Open(int level, const BuildData& atStage) {
     Game().prefs->SetInt("GameInit", 1);
+    // The day's sign-in is claimed, so that no calendar covers the station.
+    Game().prefs->SetString("SignInTime", R"({"signInTime":"20261222","cumulativeNum":1})");
     Game().prefs->SetInt("Money", 100000000);
     Game().prefs->SetInt("LevelName", level);
     SaveRecord(*Game().records, DataAssets::LevelName(level), atStage);

@@ -141,8 +141,13 @@ TEST_F(MainScreenshotTest, EveryPageOpensOverTheStation) {
     ShowOpen(*page);
     const Picture p = Shoot(std::string("page_") + name + ".png");
     ASSERT_EQ(p.width, 540);
-    // Just inside the panel's left edge, halfway up the screen.
-    const glm::ivec3 panel = p.At(64, 480);
+    // Just inside the panel's left edge, halfway up the screen: the lightest of a short strip, as
+    // a row's text may cross it.
+    glm::ivec3 panel = p.At(64, 480);
+    for (int y = 466; y <= 494; y += 2) {
+      const glm::ivec3 c = p.At(64, y);
+      if (c.r + c.g + c.b > panel.r + panel.g + panel.b) panel = c;
+    }
     EXPECT_GT(panel.r + panel.g + panel.b, 560) << name << ": " << Show(panel);
     page->GetComponent<dy::Canvas>()->SetEnabled(false);
   }
