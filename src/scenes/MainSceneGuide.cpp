@@ -12,15 +12,12 @@
 #include "platform/log/Log.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "platform/scene/Scene.h"
+#include "rewards/SignInManager.h"
 #include "station/BuildController.h"
 #include "ui/GameManager.h"
 #include "ui/NoviceGuidanceManager.h"
 #include "ui/SignInPort.h"
 
-#if __has_include("rewards/SignInManager.h")
-#include "rewards/SignInManager.h"
-#define DY_HAS_SIGN_IN_MANAGER 1
-#endif
 
 namespace dy {
 namespace {
@@ -31,14 +28,12 @@ constexpr const char* kHandTipTemplate = "ui/HandTip";
 // the thing and leaves it in sight.
 constexpr float kFingerReachPixels = 150.0f;
 
-#ifdef DY_HAS_SIGN_IN_MANAGER
 class SignInPage : public SignInPort {
  public:
   void ShowSignIn() override {
     if (SignInManager* signIn = SignInManager::Instance()) signIn->ShowSignIn();
   }
 };
-#endif
 
 NodeHandle HandleAt(Scene& scene, const std::string& path) {
   Node* node = scene.Find(path);
@@ -71,9 +66,7 @@ const Node* GuidedBuildingModel(const PrefabLibrary* library) {
 std::vector<std::string> MainSceneGuideTemplates() { return {kHandTipTemplate}; }
 
 void BuildGuide(Scene& scene) {
-#ifdef DY_HAS_SIGN_IN_MANAGER
   scene.GetPorts().Adopt<SignInPort>(std::make_unique<SignInPage>());
-#endif
   Node& node = scene.CreateNode("NoviceGuidanceManager");
   node.SetActive(false);
   auto& guide = node.AddComponent<NoviceGuidanceManager>();
