@@ -10,6 +10,7 @@
 
 #include "app/Script.h"
 #include "app/Session.h"
+#include "app/WebHost.h"
 #include "platform/assets/AssetLocator.h"
 #include "platform/calendar/Calendar.h"
 #include "platform/calendar/ManualClock.h"
@@ -270,6 +271,8 @@ int RunHeadless(const Options& options, DateTime start) {
   return kExitOk;
 }
 
+#ifndef __EMSCRIPTEN__
+// The desktop's loop; the browser's frames are driven by the page (WebHost.cpp).
 // While the window is minimised or hidden nothing is drawn and the game ticks about this often,
 // so that an idle game costs next to nothing; its real-time timers still run.
 constexpr double kHiddenTickSeconds = 0.1;
@@ -317,6 +320,8 @@ int RunWindowed(const Options& options, DateTime start) {
   return kExitOk;
 }
 
+#endif
+
 // Sets the asset root for the run; false, with a message, when there are none.
 bool FindAssets(const Options& options) {
   AssetLocator::Search search;
@@ -346,7 +351,12 @@ int RunGame(const Options& options) {
     std::fprintf(stderr, "driftyard: %s\n", error.c_str());
     return kExitBadInput;
   }
-  return options.headless ? RunHeadless(options, *start) : RunWindowed(options, *start);
+  if (options.headless) return RunHeadless(options, *start);
+#ifdef __EMSCRIPTEN__
+  return RunInBrowser(options, *start);
+#else
+  return RunWindowed(options, *start);
+#endif
 }
 
 }  // namespace dy
