@@ -17,14 +17,14 @@ PREFIX ?= /usr/local
 # Seconds each benchmark case runs at least (Google Benchmark's --benchmark_min_time).
 BENCH_MIN_TIME ?= 0.1
 
-.PHONY: all deps ensure-deps configure run test test-release test-asan bench install format print-game clean
+.PHONY: web serve-web test-web ensure-web-deps all deps ensure-deps configure run test test-release test-asan bench install format print-game clean
 
 all: configure
 	cmake --build --preset $(PRESET) -j $(JOBS) --target driftyard
 
 deps:
 	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(PACKAGES)
+	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(PACKAGES) $(WEB_PACKAGES)
 
 ensure-deps:
 	@if [ -n "$(MISSING)" ]; then $(MAKE) --no-print-directory deps; fi
@@ -78,3 +78,33 @@ killtest: ensure-deps
 
 clean:
 	rm -rf build
+
+# ---- The browser build: `make web` writes the page to build/web, `make serve-web` serves it on
+# this machine only, `make test-web` plays it in headless Chromium. The browser test is not part
+# of `make test`: a full emscripten compile would take CI past its time.
+WEB_PACKAGES := emscripten chromium fonttools
+WEB_OUT := build/web
+WEB_PORT ?= 8000
+WEB_MISSING = $(shell dpkg-query -W -f='$${Package} $${Status}\n' $(PACKAGES) $(WEB_PACKAGES) 2>/dev/null | \
+	grep -c ' installed$$' | awk -v n=$(words $(PACKAGES) $(WEB_PACKAGES)) '$$1 < n { print "missing" }')
+# emscripten's tools find their node modules here.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+ensure-web-deps:
+	@if [ -n "$(WEB_MISSING)" ]; then $(MAKE) --no-print-directory deps; fi
+
+web: ensure-web-deps
+	bash tools/web/fetch-sqlite.sh build/web-deps/sqlite
+	$(WEB_ENV) cmake --preset web >/dev/null
+	$(WEB_ENV) cmake --build --preset web -j $(JOBS) --target driftyard
+
+serve-web: web
+	@echo "Driftyard: http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_OUT)
+
+# The test's browser driver, from npm at the version package-lock.json pins.
+tools/web/node_modules/.package-lock.json: tools/web/package.json tools/web/package-lock.json
+	cd tools/web && npm ci --no-audit --no-fund --silent
+
+test-web: web tools/web/node_modules/.package-lock.json
+	node tests/web/BrowserTest.mjs $(WEB_OUT) build/web-test

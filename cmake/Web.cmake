@@ -80,7 +80,7 @@ function(dy_web_page target)
     RUNTIME_OUTPUT_DIRECTORY "${DY_WEB_OUTPUT}" LINK_DEPENDS "${shell};${font};${assets}")
   target_link_options(${target} PRIVATE
     "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s INITIAL_MEMORY=67108864" "SHELL:-s FORCE_FILESYSTEM=1" -lidbfs.js
-    "SHELL:-s EXPORTED_FUNCTIONS=_main,_malloc,_free,_dy_web_dump,_dy_web_flushes"
+    "SHELL:-s EXPORTED_FUNCTIONS=_main,_malloc,_free,_dy_web_dump,_dy_web_flushes,_dy_web_export_save"
     "SHELL:-s EXPORTED_RUNTIME_METHODS=UTF8ToString"
     "SHELL:-s MINIFY_HTML=0" "SHELL:--shell-file ${shell}"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets" "SHELL:--exclude-file *.md"

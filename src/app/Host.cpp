@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/Script.h"
+#include "app/SaveTransfer.h"
 #include "app/Session.h"
 #include "app/WebHost.h"
 #include "platform/assets/AssetLocator.h"
@@ -322,6 +323,21 @@ int RunWindowed(const Options& options, DateTime start) {
 
 #endif
 
+// --export-save / --import-save: one copy, a line saying what happened, no game.
+int TransferSave(const Options& options) {
+  const std::filesystem::path dataDir = DataDirOf(options);
+  std::string error;
+  const bool done = options.exportSave ? ExportSave(dataDir, *options.exportSave, error)
+                                       : ImportSave(dataDir, *options.importSave, error);
+  if (!done) {
+    std::fprintf(stderr, "driftyard: %s\n", error.c_str());
+    return kExitFailure;
+  }
+  std::printf(options.exportSave ? "driftyard: save exported to %s\n" : "driftyard: save imported from %s\n",
+              (options.exportSave ? *options.exportSave : *options.importSave).c_str());
+  return kExitOk;
+}
+
 // Sets the asset root for the run; false, with a message, when there are none.
 bool FindAssets(const Options& options) {
   AssetLocator::Search search;
@@ -344,6 +360,7 @@ bool FindAssets(const Options& options) {
 }  // namespace
 
 int RunGame(const Options& options) {
+  if (options.exportSave || options.importSave) return TransferSave(options);
   if (!FindAssets(options)) return kExitNoAssets;
   std::string error;
   const std::optional<DateTime> start = StartInstant(options, error);

@@ -6,21 +6,23 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "app/Host.h"
+#include "app/SaveTransfer.h"
 #include "app/Session.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/input/WebTouch.h"
 #include "platform/render/Window.h"
-#include "platform/store/DataDir.h"
-#include "platform/store/WebSaveSync.h"
 #include "platform/log/Log.h"
+#include "platform/store/DataDir.h"
+#include "platform/store/Database.h"
+#include "platform/store/WebSaveSync.h"
 
 namespace dy {
 namespace {
@@ -52,21 +54,16 @@ EM_JS(void, dy_note_first_frame, (), {
 EM_JS(char*, dy_browser_locale, (), { return allocateUTF8(navigator.language || ""); });
 // clang-format on
 
-// A save the player imported (the page wrote it beside the save and restarted) becomes the save;
-// the game then opens it as any save, so one that is no save is set aside. The save it replaces
-// is kept beside it.
+// A save the player imported: the page wrote it beside the save and restarted. It is checked and
+// taken as on the desktop (a file that is no save is refused and the save stays).
 void TakeImportedSave() {
   const std::filesystem::path dir(kWebSaveDir);
   const std::filesystem::path imported = dir / "import.db";
-  const std::filesystem::path save = SaveFilePath(dir);
   std::error_code ec;
   if (!std::filesystem::exists(imported, ec)) return;
-  if (std::filesystem::exists(save, ec)) std::filesystem::rename(save, dir / "save.db.before-import", ec);
-  for (const char* sidecar : {"-wal", "-shm", "-journal"}) {
-    std::filesystem::remove(save.string() + sidecar, ec);
-  }
-  std::filesystem::rename(imported, save, ec);
-  Log::Line(ec ? "save: the imported save could not be taken (" + ec.message() + ")" : "save: imported save taken");
+  std::string error;
+  Log::Line(ImportSave(dir, imported, error) ? "save: the imported save is the save now" : "save: " + error);
+  std::filesystem::remove(imported, ec);
 }
 
 void StartSession(WebRun& run) {
@@ -131,6 +128,18 @@ EMSCRIPTEN_KEEPALIVE const char* dy_web_dump() {
   if (dy::theRun == nullptr || !dy::theRun->session) return "null";
   dy::theRun->dump = dy::theRun->session->Dump().dump();
   return dy::theRun->dump.c_str();
+}
+
+// A copy of the save as committed so far, for the page's export; null when there is none.
+EMSCRIPTEN_KEEPALIVE const char* dy_web_export_save() {
+  static const std::string kExport = "/tmp/driftyard-save.db";
+  if (dy::theRun == nullptr || !dy::theRun->session || !dy::theRun->session->GetApp().database) return nullptr;
+  std::string error;
+  if (!dy::CopySave(*dy::theRun->session->GetApp().database, kExport, error)) {
+    std::fprintf(stderr, "driftyard: %s\n", error.c_str());
+    return nullptr;
+  }
+  return kExport.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int dy_web_flushes() { return dy::WebSaveSync::FinishedFlushes(); }
