@@ -122,6 +122,30 @@ async function main() {
     let s = await state(page);
     check("the game runs its main scene at the page's size", s.scene === "Main" && s.screen[0] === phone.width * ratio &&
           s.screen[1] === phone.height * ratio, JSON.stringify(s.screen));
+    // One finger orbits, two pinch: touch points as a phone's browser sends them.
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", {
+      type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+    async function gesture(from, to, steps = 12) {
+      await touch("touchStart", from);
+      for (let k = 1; k <= steps; k++) {
+        await touch("touchMove", from.map(([x, y], i) => [x + (to[i][0] - x) * k / steps, y + (to[i][1] - y) * k / steps]));
+        await page.waitForTimeout(35);
+      }
+      await touch("touchEnd", []);
+      await page.waitForTimeout(300);
+    }
+    const camera = (st) => component(st, "GameManager");
+    const start = camera(s);
+    await gesture([[150, 380]], [[300, 380]]);
+    const orbited = camera(await state(page));
+    check("one finger orbits the camera", Math.abs(orbited.offs[1] - start.offs[1]) > 1,
+          `yaw ${start.offs[1]} -> ${orbited.offs[1]}`);
+    await gesture([[170, 450], [220, 450]], [[60, 450], [330, 450]]);
+    const pinched = camera(await state(page));
+    check("two fingers apart zoom in", pinched.fieldOfView < orbited.fieldOfView - 1,
+          `field of view ${orbited.fieldOfView} -> ${pinched.fieldOfView}`);
+
     // Headless Chromium lets sound start without a gesture; a phone's browser holds it
     // suspended until one, as this does.
     await page.evaluate(() => Promise.all(Object.values(AL.contexts).map((c) => c.audioCtx.suspend())));
