@@ -5,7 +5,8 @@
 //
 // usage: node tests/web/BrowserTest.mjs BUILD_WEB_DIR OUT_DIR
 import { spawn } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, readdirSync, statSync } from "node:fs";
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, utimesSync, writeFileSync } from "node:fs";
+import os from "node:os";
 import { createRequire } from "node:module";
 import path from "node:path";
 import { gzipSync } from "node:zlib";
@@ -43,6 +44,7 @@ function serve(dir) {
       const m = /port (\d+)/.exec(chunk.toString());
       if (m) resolve({ server, url: `http://127.0.0.1:${m[1]}/` });
     });
+    if (process.env.DY_WEB_DEBUG) server.stderr.on("data", (c) => process.stdout.write("server: " + c));
     server.on("exit", (code) => reject(new Error(`the server stopped (${code})`)));
     setTimeout(() => reject(new Error("the server did not start")), 10000);
   });
@@ -108,13 +110,17 @@ async function main() {
   console.log(`page: ${(bytes / 1048576).toFixed(2)} MB, ${(gzipped / 1048576).toFixed(2)} MB compressed (gzip -9)`);
   check("the whole page is under 4 MB compressed", gzipped < 4 * 1048576, `${gzipped} bytes`);
 
-  const { server, url } = await serve(webDir);
+  // A copy is served, so that a second build can be put in its place.
+  const served = mkdtempSync(path.join(os.tmpdir(), "driftyard-web-"));
+  cpSync(webDir, served, { recursive: true });
+  const { server, url } = await serve(served);
   const browser = await chromium.launch({ executablePath: chromiumPath });
   try {
     const context = await browser.newContext({ viewport: phone, deviceScaleFactor: ratio, hasTouch: true, isMobile: true });
     const page = await context.newPage();
     const errors = [];
     page.on("pageerror", (e) => errors.push(e.message));
+    page.on("console", (m) => { if (m.text().startsWith("driftyard")) console.log("page: " + m.text()); });
 
     const first = await waitForFirstFrame(await page.goto(url).then(() => page));
     console.log(`first frame ${first.toFixed(0)} ms after the page started loading`);
@@ -172,12 +178,37 @@ async function main() {
           `level ${roundBoxLevel(s)}, money ${s.localData.money}`);
 
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+    // A new build on the server: the cached one still starts and fetches the new one beside it;
+    // the next load runs the new build and the old cache is gone.
+    const html = readFileSync(path.join(served, "index.html"), "utf8");
+    writeFileSync(path.join(served, "index.html"), html.replace("<head>", '<head>\n<meta name="dy-build" content="next">'));
+    const sw = readFileSync(path.join(served, "sw.js"), "utf8");
+    writeFileSync(path.join(served, "sw.js"), sw.replace(/driftyard-[0-9a-f]+/, "driftyard-next"));
+    // The server answers "not modified" by whole seconds: the new files are dated later.
+    const later = new Date(Date.now() + 5000);
+    for (const f of ["index.html", "sw.js"]) utimesSync(path.join(served, f), later, later);
+    await page.reload();
+    const deadline = Date.now() + 30000;
+    let cached = [];
+    while (!(cached.length === 1 && cached[0] === "driftyard-next") && Date.now() < deadline) {
+      await page.waitForTimeout(1000);
+      // As each start of the page does: ask for a newer build.
+      cached = await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r && r.update())
+        .then(() => caches.keys())).catch(() => []);
+    }
+    await page.reload();
+    await waitForFirstFrame(page);
+    await waitForMain(page);
+    const renewed = await page.evaluate(() => !!document.querySelector('meta[name="dy-build"]'));
+    const caches = await page.evaluate(() => caches.keys());
+    check("a new build replaces the cached one", renewed && caches.length === 1 && caches[0] === "driftyard-next",
+          `new page ${renewed}, caches ${caches.join(",")}`);
     await context.setOffline(true);
     await page.reload();
     await waitForFirstFrame(page);
     await waitForMain(page);
     s = await state(page);
-    check("with no network the cached game starts and keeps the save", roundBoxLevel(s) === 1,
+    check("with no network the cached (new) build starts and keeps the save", roundBoxLevel(s) === 1,
           `level ${roundBoxLevel(s)}`);
     await page.screenshot({ path: path.join(outDir, "phone.png") });
 
@@ -192,10 +223,12 @@ async function main() {
     s = await state(page);
     check("an import that is no save is refused and the save stays", roundBoxLevel(s) === 1, `level ${roundBoxLevel(s)}`);
     console.log(`screenshot: ${path.join(outDir, "phone.png")}`);
+
     check("no script errors on the page", errors.length === 0, errors.join("; "));
   } finally {
     await browser.close();
     server.kill();
+    rmSync(served, { recursive: true, force: true });
   }
 }
 
