@@ -17,17 +17,23 @@ PREFIX ?= /usr/local
 # Seconds each benchmark case runs at least (Google Benchmark's --benchmark_min_time).
 BENCH_MIN_TIME ?= 0.1
 
-.PHONY: all deps ensure-deps configure run test test-release test-asan bench install format print-game clean
+.PHONY: web serve-web test-web ensure-web-deps all deps deps-core ensure-deps configure run test test-release test-asan bench install format print-game clean
 
 all: configure
 	cmake --build --preset $(PRESET) -j $(JOBS) --target driftyard
 
+# Everything: the game's and tests' packages, and those of the fuzzers and the browser build.
 deps:
+	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(PACKAGES) $(FUZZ_PACKAGES) $(WEB_PACKAGES)
+
+# What building, running and testing the game needs; `make run` and `make test` install only this.
+deps-core:
 	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(PACKAGES)
 
 ensure-deps:
-	@if [ -n "$(MISSING)" ]; then $(MAKE) --no-print-directory deps; fi
+	@if [ -n "$(MISSING)" ]; then $(MAKE) --no-print-directory deps-core; fi
 
 # Configuring writes only what changed, so a build after it with nothing changed does nothing.
 configure: ensure-deps
@@ -85,7 +91,9 @@ clean:
 # build/fuzz/corpus/<target>, faults in build/fuzz/artifacts/<target>/ (the run's output beside it);
 # the seeds and the findings worth keeping are in tests/fuzz/corpus/<target>, which `make test`
 # replays. The time limit per input is generous: on a busy machine a quick input can stall.
-PACKAGES += clang-14 libclang-rt-14-dev
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
+FUZZ_MISSING = $(shell dpkg-query -W -f='$${Package} $${Status}\n' $(FUZZ_PACKAGES) 2>/dev/null | grep -c ' installed$$' | \
+	awk -v n=$(words $(FUZZ_PACKAGES)) '$$1 < n { print "missing" }')
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?= script options gold_num calendar lang prefab data_assets records prefs
 FUZZ_FLAGS ?= -timeout=120 -print_final_stats=1
@@ -98,6 +106,7 @@ fuzz: $(addprefix fuzz-,$(FUZZ_TARGETS))
 	if [ -n "$$failed" ]; then echo "fuzzing found faults in:" $$failed "(see $(FUZZ_OUT)/)"; exit 1; fi
 
 fuzz-build: ensure-deps
+	@if [ -n "$(FUZZ_MISSING)" ]; then $(MAKE) --no-print-directory deps; fi
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 
@@ -107,3 +116,33 @@ $(addprefix fuzz-,$(FUZZ_TARGETS)): fuzz-%: fuzz-build
 		-artifact_prefix=$(FUZZ_OUT)/$*/ build/fuzz/corpus/$* tests/fuzz/corpus/$* \
 		> $(FUZZ_OUT)/$*.log 2>&1 || { touch $(FUZZ_OUT)/$*.failed; tail -n 30 $(FUZZ_OUT)/$*.log; }
 	@grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' $(FUZZ_OUT)/$*.log | sed 's/^/$*: /'
+
+# ---- The browser build: `make web` writes the page to build/web, `make serve-web` serves it on
+# this machine only, `make test-web` plays it in headless Chromium. The browser test is not part
+# of `make test`: a full emscripten compile would take CI past its time.
+WEB_PACKAGES := emscripten chromium fonttools
+WEB_OUT := build/web
+WEB_PORT ?= 8000
+WEB_MISSING = $(shell dpkg-query -W -f='$${Package} $${Status}\n' $(PACKAGES) $(WEB_PACKAGES) 2>/dev/null | \
+	grep -c ' installed$$' | awk -v n=$(words $(PACKAGES) $(WEB_PACKAGES)) '$$1 < n { print "missing" }')
+# emscripten's tools find their node modules here.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+ensure-web-deps:
+	@if [ -n "$(WEB_MISSING)" ]; then $(MAKE) --no-print-directory deps; fi
+
+web: ensure-web-deps
+	bash tools/web/fetch-sqlite.sh build/web-deps/sqlite
+	$(WEB_ENV) cmake --preset web >/dev/null
+	$(WEB_ENV) cmake --build --preset web -j $(JOBS) --target driftyard
+
+serve-web: web
+	@echo "Driftyard: http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_OUT)
+
+# The test's browser driver, from npm at the version package-lock.json pins.
+tools/web/node_modules/.package-lock.json: tools/web/package.json tools/web/package-lock.json
+	cd tools/web && npm ci --no-audit --no-fund --silent
+
+test-web: web tools/web/node_modules/.package-lock.json
+	node tests/web/BrowserTest.mjs $(WEB_OUT) build/web-test

@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "app/Script.h"
+#include "app/SaveTransfer.h"
 #include "app/Session.h"
+#include "app/WebHost.h"
 #include "platform/assets/AssetLocator.h"
 #include "platform/calendar/Calendar.h"
 #include "platform/calendar/ManualClock.h"
@@ -297,6 +299,8 @@ int RunHeadless(const Options& options, DateTime start) {
   return Finish(options, session);
 }
 
+#ifndef __EMSCRIPTEN__
+// The desktop's loop; the browser's frames are driven by the page (WebHost.cpp).
 // While the window is minimised or hidden nothing is drawn and the game ticks about this often,
 // so that an idle game costs next to nothing; its real-time timers still run.
 constexpr double kHiddenTickSeconds = 0.1;
@@ -361,6 +365,23 @@ int RunWindowed(const Options& options, DateTime start) {
   return Finish(options, session);
 }
 
+#endif
+
+// --export-save / --import-save: one copy, a line saying what happened, no game.
+int TransferSave(const Options& options) {
+  const std::filesystem::path dataDir = DataDirOf(options);
+  std::string error;
+  const bool done = options.exportSave ? ExportSave(dataDir, *options.exportSave, error)
+                                       : ImportSave(dataDir, *options.importSave, error);
+  if (!done) {
+    std::fprintf(stderr, "driftyard: %s\n", error.c_str());
+    return kExitFailure;
+  }
+  std::printf(options.exportSave ? "driftyard: save exported to %s\n" : "driftyard: save imported from %s\n",
+              (options.exportSave ? *options.exportSave : *options.importSave).c_str());
+  return kExitOk;
+}
+
 // Sets the asset root for the run; false, with a message, when there are none.
 bool FindAssets(const Options& options) {
   AssetLocator::Search search;
@@ -383,6 +404,7 @@ bool FindAssets(const Options& options) {
 }  // namespace
 
 int RunGame(const Options& options) {
+  if (options.exportSave || options.importSave) return TransferSave(options);
   if (!FindAssets(options)) return kExitNoAssets;
   std::string error;
   const std::optional<DateTime> start = StartInstant(options, error);
@@ -390,7 +412,12 @@ int RunGame(const Options& options) {
     Complain(error);
     return kExitBadInput;
   }
-  return options.headless ? RunHeadless(options, *start) : RunWindowed(options, *start);
+  if (options.headless) return RunHeadless(options, *start);
+#ifdef __EMSCRIPTEN__
+  return RunInBrowser(options, *start);
+#else
+  return RunWindowed(options, *start);
+#endif
 }
 
 }  // namespace dy

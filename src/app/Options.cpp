@@ -28,7 +28,8 @@ std::string UsageText() {
   return "usage: driftyard [--headless] [--assets DIR] [--data-dir DIR] [--seed N]\n"
          "                 [--utc 2026-12-22T10:00:00Z] [--dt SECONDS] [--lang NAME]\n"
          "                 [--script FILE] [--dump FILE] [--window WxH] [--screenshot FILE --frames N]\n"
-         "                 [--audio-out FILE]\n";
+         "                 [--audio-out FILE]\n"
+         "       driftyard [--data-dir DIR] --export-save FILE | --import-save FILE\n";
 }
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
@@ -82,6 +83,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       o.screenshot = value;
     } else if (arg == "--frames") {
       if (!ParseNumber(value, o.frames) || o.frames < 1) return fail("--frames needs a count of at least 1");
+    } else if (arg == "--export-save") {
+      o.exportSave = value;
+    } else if (arg == "--import-save") {
+      o.importSave = value;
     } else if (arg == "--window") {
       if (!ParseSize(value, o.windowWidth, o.windowHeight)) return fail("--window needs WxH, not " + value);
     } else {
@@ -89,6 +94,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     }
     ++i;
   }
+  if (o.exportSave && o.importSave) return fail("--export-save and --import-save go one at a time");
   return parsed;
 }
 

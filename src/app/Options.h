@@ -31,6 +31,9 @@ struct Options {
   int windowWidth = 540;
   int windowHeight = 960;
   bool help = false;
+  // Copy the save to this file, or make this file the save (checked first), and exit.
+  std::optional<std::string> exportSave;
+  std::optional<std::string> importSave;
 };
 
 struct ParsedOptions {

@@ -6,6 +6,7 @@
 #include "app/Host.h"
 #include "app/Options.h"
 #include "platform/log/Utf8.h"
+#include "app/WebHost.h"
 #include "platform/store/SaveFileVfs.h"
 
 namespace {
@@ -28,6 +29,16 @@ void ApplySaveTestHooks() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+  // A page has no command line: its assets and its save are fixed places of its file system.
+  (void)argc;
+  (void)argv;
+  dy::Options options;
+  options.assets = dy::kWebAssetsDir;
+  options.dataDir = dy::kWebSaveDir;
+  options.lang = dy::BrowserLanguage();
+  return dy::RunGame(options);
+#endif
   const std::vector<std::string> args(argv + 1, argv + argc);
   const dy::ParsedOptions parsed = dy::ParseOptions(args);
   if (!parsed.error.empty()) {

@@ -10,6 +10,9 @@
 #if __has_include(<AL/alext.h>)
 #include <AL/alext.h>  // loopback and disconnect; a browser's OpenAL may lack them
 #endif
+#ifndef ALC_APIENTRY
+#define ALC_APIENTRY  // the browser's headers name no calling convention
+#endif
 
 #include "platform/audio/AudioBackend.h"
 

@@ -5,6 +5,10 @@
 #include <string_view>
 #include <utility>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 namespace dy {
 namespace {
 
@@ -49,6 +53,14 @@ std::string Device::LanguageFromEnvironment() {
     if (value != nullptr && *value != '\0') return LanguageFromLocale(value);
   }
   return "Unknown";
+}
+
+void Device::Vibrate() {
+  ++vibrations_;
+#ifdef __EMSCRIPTEN__
+  // Browsers without a motor (or without the call) simply refuse.
+  emscripten_vibrate(kVibrationMilliseconds);
+#endif
 }
 
 }  // namespace dy

@@ -13,6 +13,8 @@ class Device {
   static constexpr int kNeverSleep = -1;
   // The screen-sleep value meaning "as the system settings say".
   static constexpr int kSystemSetting = -2;
+  // How long one vibration lasts where the device has a motor.
+  static constexpr int kVibrationMilliseconds = 40;
 
   // The system language as the platform names it: "English", "ChineseSimplified",
   // "ChineseTraditional", "French", ... ("Unknown" when it cannot tell).
@@ -31,8 +33,10 @@ class Device {
   bool GetRunInBackground() const { return runInBackground_; }
   void SetRunInBackground(bool run) { runInBackground_ = run; }
 
-  // A desktop has no motor: the request is counted so that tests and the dump can see it.
-  void Vibrate() { ++vibrations_; }
+  // A short vibration (the coin landing, when the player's vibrate switch is on). A desktop has
+  // no motor; the browser build asks the page (navigator.vibrate) where the browser has one.
+  // Every request is counted so that tests and the dump can see it.
+  void Vibrate();
   int GetVibrationCount() const { return vibrations_; }
 
  private:

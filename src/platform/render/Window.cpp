@@ -5,6 +5,10 @@
 
 #include <string>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #include "platform/log/Log.h"
 
 namespace dy {
@@ -61,6 +65,29 @@ Window::~Window() {
   ReleaseGlfw();
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser the canvas is the window: the page sizes it (FitToPage), and the browser's GLFW
+// reports its own idea of the size, which a resize by the page leaves behind. Its cursor
+// positions are already in canvas pixels, so both sizes are the canvas's.
+glm::ivec2 Window::GetFramebufferSize() const {
+  glm::ivec2 size(0);
+  emscripten_get_canvas_element_size("#canvas", &size.x, &size.y);
+  return size;
+}
+
+glm::ivec2 Window::GetWindowSize() const { return GetFramebufferSize(); }
+
+bool Window::FitToPage() {
+  double cssWidth = 0.0;
+  double cssHeight = 0.0;
+  if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+  const double ratio = emscripten_get_device_pixel_ratio();
+  const glm::ivec2 wanted(static_cast<int>(cssWidth * ratio + 0.5), static_cast<int>(cssHeight * ratio + 0.5));
+  if (wanted.x <= 0 || wanted.y <= 0 || wanted == GetFramebufferSize()) return false;
+  emscripten_set_canvas_element_size("#canvas", wanted.x, wanted.y);
+  return true;
+}
+#else
 glm::ivec2 Window::GetFramebufferSize() const {
   glm::ivec2 size(0);
   glfwGetFramebufferSize(handle_, &size.x, &size.y);
@@ -72,6 +99,7 @@ glm::ivec2 Window::GetWindowSize() const {
   glfwGetWindowSize(handle_, &size.x, &size.y);
   return size;
 }
+#endif
 
 bool Window::ShouldClose() const { return glfwWindowShouldClose(handle_) == GLFW_TRUE; }
 void Window::SetShouldClose(bool close) { glfwSetWindowShouldClose(handle_, close ? GLFW_TRUE : GLFW_FALSE); }

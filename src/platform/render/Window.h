@@ -31,6 +31,11 @@ class Window {
   // The drawable size in pixels (what the game calls the screen size).
   glm::ivec2 GetFramebufferSize() const;
   glm::ivec2 GetWindowSize() const;
+#ifdef __EMSCRIPTEN__
+  // Gives the canvas as many pixels as the page shows it on (its CSS size times the device pixel
+  // ratio); true when that changed the size.
+  bool FitToPage();
+#endif
 
   bool ShouldClose() const;
   void SetShouldClose(bool close);

@@ -11,6 +11,9 @@
 #include "platform/log/Log.h"
 #include "platform/store/SaveFileVfs.h"
 #include "platform/store/StoreTransaction.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/store/WebSaveSync.h"
+#endif
 
 namespace dy {
 namespace {
@@ -348,6 +351,13 @@ bool Database::Prime(std::string& problem) {
     return false;
   };
   sqlite3_extended_result_codes(db_, 1);
+#ifdef __EMSCRIPTEN__
+  // The browser's file system has no shared memory to map: with exclusive locking the journal's
+  // index lives in the heap (one tab, one connection, so nothing is lost by it).
+  if (!Exec("PRAGMA locking_mode=EXCLUSIVE")) return fail("");
+  // Every commit is copied to the browser's lasting storage after the frame (WebSaveSync).
+  sqlite3_commit_hook(db_, [](void*) { WebSaveSync::NoteCommit(); return 0; }, nullptr);
+#endif
   // Nothing is written before the file is known to be ours: a file that is not a database fails
   // at its first read here, and someone else's database is set aside as it was.
   std::vector<const Table*> missing;

@@ -56,7 +56,12 @@ struct UiLayer {
 class UiSystem {
  public:
   struct Options {
+#ifdef __EMSCRIPTEN__
+    // The page packages the font cut down to the game's own characters.
+    std::string fontPath = "/fonts/driftyard.ttf";
+#else
     std::string fontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+#endif
     // Pointer movement in pixels before a press becomes a drag.
     float dragThreshold = 10.0f;
   };
