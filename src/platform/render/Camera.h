@@ -41,6 +41,16 @@ class Camera : public Behaviour<Camera> {
   std::string TypeName() const override { return "Camera"; }
   bool WantsUpdate() const override { return false; }
   void Dump(nlohmann::json& out) const override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  Camera() = default;
+  Camera(const Camera&) = default;
+  Camera& operator=(const Camera&) = delete;
+  ~Camera() override;
+
+ private:
+  void Forget();
 };
 
 }  // namespace dy

@@ -31,21 +31,28 @@ class AsyncLoad {
   bool done_ = false;
 };
 
-// Live components in the order they became live; the update steps walk this list. Removal leaves a
-// hole that is compacted after the walk, so components may switch each other on and off mid-walk.
+// Live components in the order they became live; the update steps walk this list. A component
+// that wants no updates leaves the walk once it has started (a UI scene is mostly such data), and
+// comes back when it says it wants them (Component::WantsUpdateChanged). Removal leaves a hole
+// that is compacted after the walk, so components may switch each other on and off mid-walk.
 class Behaviours {
  public:
   void Add(Component& c);
   void Remove(Component& c);
+  // Puts a live component back on the walk after its WantsUpdate answer turned true.
+  void Relist(Component& c);
   void RunUpdates();
   void RunLateUpdates();
+  // Live components, walked or not.
   size_t Count() const { return live_; }
 
  private:
   template <class F>
   void Walk(F&& step);
   void Compact();
+  void Unlist(Component& c);
   std::vector<Component*> list_;
+  size_t listed_ = 0;
   size_t live_ = 0;
   int walking_ = 0;
 };

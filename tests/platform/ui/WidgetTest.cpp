@@ -176,7 +176,7 @@ TEST_F(WidgetTest, GroupAlphaMultipliesDownTheTree) {
   const auto layers = ui->CollectLayers(app.scenes, app.screenSize);
   ASSERT_EQ(layers.size(), 1u);
   ASSERT_EQ(layers[0].elements.size(), 1u);
-  EXPECT_FLOAT_EQ(layers[0].elements[0].group.alpha, 0.25f);
+  EXPECT_FLOAT_EQ(layers[0].elements[0].Group().alpha, 0.25f);
   const auto meshes = ui->BuildMeshes(layers, app.screenSize);
   ASSERT_FALSE(meshes[0].GetVertices().empty());
   EXPECT_EQ(meshes[0].GetVertices()[0].color.a, 51);  // 0.8 * 0.25 of 255
