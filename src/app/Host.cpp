@@ -79,6 +79,16 @@ class ScriptRunner {
     }
   }
 
+  // Exactly `seconds` of real time at any frame time: whole frames, then one shorter frame for
+  // what is left (a 0.3 s wait at a 0.25 s step is 0.3 s, not 0.5 s).
+  void Wait(double seconds) {
+    // A count a rounding short of a whole number is that number (2.5 s at 1/60 s is 150 frames).
+    const long long whole = static_cast<long long>(std::floor(seconds / dt_ + 1e-6));
+    Frames(whole);
+    const double rest = seconds - static_cast<double>(whole) * dt_;
+    if (rest > 1e-6 * dt_) session_.Tick(static_cast<float>(rest));
+  }
+
  private:
   Input& GetInput() { return *session_.GetApp().input; }
 
@@ -86,7 +96,7 @@ class ScriptRunner {
     using Op = ScriptCommand::Op;
     switch (c.op) {
       case Op::Wait:
-        Frames(c.integer);
+        Wait(c.numbers[0]);
         return {};
       case Op::Frames:
         Frames(c.integer);

@@ -33,7 +33,7 @@ void App::Tick(float realSeconds) {
   behaviours.RunLateUpdates();
 
   scenes.FlushDestroys();
-  scenes.ProcessSceneSwitch();
+  scenes.ProcessSceneSwitch(realSeconds);
 
   if (graphics && renderEnabled && screenSize.x > 0 && screenSize.y > 0) {
     graphics->Render(scenes, screenSize);

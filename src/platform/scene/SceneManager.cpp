@@ -1,6 +1,7 @@
 #include "platform/scene/SceneManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace dy {
 
@@ -162,14 +163,17 @@ void SceneManager::FlushDestroys() {
   }
 }
 
-void SceneManager::ProcessSceneSwitch() {
-  // Background loads: one build step a frame, then activation once allowed.
+void SceneManager::ProcessSceneSwitch(double frameSeconds) {
+  // Background loads: build steps as the frame's length allows, then activation once allowed.
+  const size_t budget = std::max<size_t>(1, static_cast<size_t>(std::floor(frameSeconds / kLoadStepSeconds + 1e-3)));
   for (size_t i = 0; i < loads_.size(); ++i) {
     auto load = loads_[i];
     if (load->stepsDone_ < load->stepCount_) {
       const auto& steps = definitions_.at(load->name_);
-      steps[load->stepsDone_](*load->staged_);
-      ++load->stepsDone_;
+      for (size_t n = 0; n < budget && load->stepsDone_ < load->stepCount_; ++n) {
+        steps[load->stepsDone_](*load->staged_);
+        ++load->stepsDone_;
+      }
     } else if (load->allowSceneActivation && pendingLoad_.empty()) {
       loads_.erase(loads_.begin() + static_cast<long>(i));
       load->done_ = true;

@@ -9,9 +9,16 @@
 #include "platform/scene/Scene.h"
 
 namespace dy {
+// The frame time a background load takes one step in.
+inline constexpr double kLoadStepSeconds = 1.0 / 60.0;
+}  // namespace dy
+
+namespace dy {
 
 // What a scene is made of: steps that build its nodes, run in order. A plain load runs them all at
-// once; a background load runs one step a frame, so a large scene does not stall a frame.
+// once; a background load runs one step a frame, so a large scene does not stall a frame (one
+// step for every sixtieth of a second of the frame: a frame of a quarter second runs fifteen, so
+// a load takes the same time at any frame time).
 using SceneStep = std::function<void(Scene&)>;
 
 // The handle of a background scene load.
@@ -86,7 +93,8 @@ class SceneManager {
   void QueueDestroy(Node& node);
   // Frame steps, called by the app in its fixed order.
   void FlushDestroys();
-  void ProcessSceneSwitch();
+  // `frameSeconds` (the frame's real length) sets how many steps a background load takes.
+  void ProcessSceneSwitch(double frameSeconds = 0.0);
   // Destroys every scene (shutdown).
   void Clear();
 
