@@ -182,6 +182,11 @@ TEST_F(WidgetTest, GroupAlphaMultipliesDownTheTree) {
   EXPECT_EQ(meshes[0].GetVertices()[0].color.a, 51);  // 0.8 * 0.25 of 255
   inner.GetComponent<CanvasGroup>()->ignoreParentGroups = true;
   EXPECT_FLOAT_EQ(GroupStateOf(inner).alpha, 0.5f);
+  // A fade changes the alpha every frame while the tree stands still: each mesh has it.
+  outer.GetComponent<CanvasGroup>()->alpha = 0.1f;
+  inner.GetComponent<CanvasGroup>()->ignoreParentGroups = false;
+  const auto faded = ui->BuildMeshes(ui->CollectLayers(app.scenes, app.screenSize), app.screenSize);
+  EXPECT_EQ(faded[0].GetVertices()[0].color.a, 10);  // 0.8 * 0.05 of 255
 }
 
 TEST_F(WidgetTest, FillsCutTheImage) {
