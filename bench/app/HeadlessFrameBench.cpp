@@ -8,84 +8,32 @@
 
 #include <optional>
 
+#include "support/BusyStation.h"
 #include "support/HeadlessGame.h"
 #include "core/LocalData.h"
-#include "core/SaveTable.h"
-#include "drift/DriftController.h"
-#include "drift/DriftManager.h"
-#include "fleet/SpaceshipController.h"
-#include "fleet/SpaceshipManager.h"
-#include "platform/store/RecordStore.h"
 #include "station/BuildingsManager.h"
-#include "station/DataAssets.h"
 
 namespace dy {
 namespace {
 
 using bench::HeadlessGame;
 using bench::kFrame;
+using bench::StoreFullyBuilt;
 
 constexpr int kFramesPerIteration = 60;
-
-// The level's record with every building at its last level, with health for any run's length.
-void StoreFullyBuilt(RecordStore& records, int level) {
-  std::optional<BuildData> data = DataAssets().LoadLevel(level);
-  if (!data) return;
-  for (BuildInfo& info : data->levelBuildData) {
-    info.curLevel = info.maxLevel;
-    info.status = BuildStatus::Done;
-    info.curHealth = 1 << 30;
-    info.maxHealth = 1 << 30;
-  }
-  SaveRecord(records, DataAssets::LevelName(level), *data);
-}
-
-void FillToCaps(DriftManager& field) {
-  const struct {
-    DriftType type;
-    int DriftManager::*count;
-    int cap;
-  } kinds[] = {{DriftType::Meteorite, &DriftManager::meteoriteNum, DriftManager::MaxMeteoriteNum},
-               {DriftType::Wreckage, &DriftManager::wreckageNum, DriftManager::MaxWreckageNum},
-               {DriftType::MaterialTank, &DriftManager::materialTankNum, DriftManager::MaxMaterialTankNum}};
-  for (const auto& kind : kinds) {
-    while (field.*kind.count < kind.cap) {
-      ++(field.*kind.count);
-      if (field.CreateDrift(kind.type) == nullptr) return;
-    }
-  }
-}
-
-void SendIdleShips(DriftManager& field, SpaceshipManager& fleet) {
-  Node* parent = fleet.spaceshipParent.Get();
-  if (parent == nullptr) return;
-  for (int i = 0; i < parent->GetChildCount(); ++i) {
-    auto* ship = parent->GetChild(i)->GetComponent<SpaceshipController>();
-    if (ship == nullptr || !ship->CommandStack().empty()) continue;
-    for (Node* object : field.DriftObjects()) {
-      auto* drift = object->GetComponent<DriftController>();
-      if (!object->IsActiveSelf() || !object->CompareTag("Meteorite") || drift == nullptr || drift->IsCollection()) continue;
-      drift->BeCollected();
-      fleet.InsertOperationCommand(SpaceshipStatus::GotoCollection, object);
-      break;
-    }
-  }
-}
 
 // Runs game seconds as long as the benchmark asks, the field kept busy when `busy`.
 void RunSeconds(benchmark::State& state, HeadlessGame& game, bool busy) {
   DriftManager* field = DriftManager::Instance();
   SpaceshipManager* fleet = SpaceshipManager::Instance();
-  if (busy && (field == nullptr || fleet == nullptr || field->meteoriteTemplate == nullptr)) {
+  if (busy && !bench::KeepBusy()) {
     state.SkipWithError("the drift field or the fleet did not load");
     return;
   }
-  if (busy) field->SetIsWreckage(true);
   for (auto _ : state) {
     if (busy) {
       state.PauseTiming();
-      FillToCaps(*field);
-      SendIdleShips(*field, *fleet);
+      bench::KeepBusy();
       state.ResumeTiming();
     }
     for (int i = 0; i < kFramesPerIteration; ++i) game.app.Tick(kFrame);

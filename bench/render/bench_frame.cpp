@@ -1,6 +1,7 @@
 // Frame cost of the scene renderer under the machine's GL (llvmpipe under Xvfb): a bare
 // clear-and-swap frame beside scenes of lit meshes, with materials shared (batched) or each
-// renderer's own copy (one draw per mesh). Run under xvfb-run.
+// renderer's own copy (one draw per mesh), and beside the game's main scene fully built on a level
+// with the drift field at its caps, drawn with its UI at the window's 540x960. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -22,6 +23,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "ui/GameSprites.h"
+#include "support/BusyStation.h"
+#include "support/HeadlessGame.h"
+#include "core/LocalData.h"
+#include "station/BuildingsManager.h"
 
 namespace dy {
 namespace {
@@ -144,6 +149,49 @@ void BM_FrameWithUi(benchmark::State& state) {
   app.ui->ReleaseGraphics();
 }
 BENCHMARK(BM_FrameWithUi)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The main scene of a level fully built, busy, drawn frame after frame with the game running.
+void BM_GameFrame(benchmark::State& state) {
+  Context& c = GetContext();
+  if (!c.graphics) {
+    state.SkipWithError("no GL context (run under xvfb-run)");
+    return;
+  }
+  bench::HeadlessGame game;
+  game.app.graphics = c.graphics;
+  game.app.screenSize = c.window->GetFramebufferSize();
+  const int level = static_cast<int>(state.range(0));
+  bench::StoreFullyBuilt(*game.app.records, level);
+  LocalData::levelName = level;
+  LocalData::gameInit = true;
+  game.OpenMain();
+  if (BuildingsManager::Instance() == nullptr || !bench::KeepBusy()) {
+    state.SkipWithError("the main scene did not load");
+    return;
+  }
+  // A few frames first: the camera glides in and the meshes reach the GPU.
+  for (int i = 0; i < 30; ++i) game.app.Tick(bench::kFrame);
+  int frames = 0;
+  for (auto _ : state) {
+    if (++frames % 60 == 0) {
+      state.PauseTiming();
+      bench::KeepBusy();
+      state.ResumeTiming();
+    }
+    game.app.Tick(bench::kFrame);
+    c.window->SwapBuffers();
+  }
+  glFinish();
+  const FrameStats& stats = c.graphics->GetStats();
+  state.counters["draws"] = stats.drawCalls;
+  state.counters["triangles"] = stats.triangles;
+  state.counters["meshes"] = stats.meshes;
+  state.counters["culled"] = stats.culled;
+  game.app.ui->ReleaseGraphics();
+  game.app.scenes.Clear();
+  game.app.graphics.reset();
+}
+BENCHMARK(BM_GameFrame)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace dy

@@ -40,6 +40,7 @@ Mesh::Mesh(const Mesh& other)
       vertices(other.vertices),
       indices(other.indices),
       subMeshes(other.subMeshes),
+      lods(other.lods),
       id_(NextMeshId()),
       bounds_(other.bounds_) {}
 
@@ -49,9 +50,18 @@ Mesh& Mesh::operator=(const Mesh& other) {
   vertices = other.vertices;
   indices = other.indices;
   subMeshes = other.subMeshes;
+  lods = other.lods;
   bounds_ = other.bounds_;
   ++version_;
   return *this;
+}
+
+const Mesh& Mesh::ForSpan(float span) const {
+  const Mesh* chosen = this;
+  for (const MeshLod& lod : lods) {
+    if (lod.mesh && span < lod.below) chosen = lod.mesh.get();
+  }
+  return *chosen;
 }
 
 SubMesh Mesh::GetSubMesh(int index) const {
