@@ -6,7 +6,10 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <memory>
+
+#include <sys/resource.h>
 
 #include "platform/app/App.h"
 #include "platform/render/Camera.h"
@@ -30,6 +33,20 @@
 
 namespace dy {
 namespace {
+
+// Processor time of every thread of the program (the GL driver's raster threads too), in ms: the
+// frame's whole work, which a busy machine stretches less than the wall time.
+double ProcessCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3;
+}
+
+// Reports the process's processor time per iteration since `startMs`.
+void CountWork(benchmark::State& state, double startMs) {
+  state.counters["all_threads_cpu_ms"] = (ProcessCpuMs() - startMs) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
 
 struct Context {
   std::unique_ptr<Window> window;
@@ -80,6 +97,7 @@ void BM_ClearAndSwap(benchmark::State& state) {
     return;
   }
   const glm::ivec2 size = c.window->GetFramebufferSize();
+  const double start = ProcessCpuMs();
   for (auto _ : state) {
     glViewport(0, 0, size.x, size.y);
     glClearColor(0.1f, 0.1f, 0.2f, 1);
@@ -87,6 +105,7 @@ void BM_ClearAndSwap(benchmark::State& state) {
     c.window->SwapBuffers();
   }
   glFinish();
+  CountWork(state, start);
 }
 BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond);
 
@@ -172,6 +191,7 @@ void BM_GameFrame(benchmark::State& state) {
   // A few frames first: the camera glides in and the meshes reach the GPU.
   for (int i = 0; i < 30; ++i) game.app.Tick(bench::kFrame);
   int frames = 0;
+  const double start = ProcessCpuMs();
   for (auto _ : state) {
     if (++frames % 60 == 0) {
       state.PauseTiming();
@@ -182,6 +202,7 @@ void BM_GameFrame(benchmark::State& state) {
     c.window->SwapBuffers();
   }
   glFinish();
+  CountWork(state, start);
   const FrameStats& stats = c.graphics->GetStats();
   state.counters["draws"] = stats.drawCalls;
   state.counters["triangles"] = stats.triangles;

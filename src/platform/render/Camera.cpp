@@ -14,8 +14,8 @@ namespace {
 float Aspect(glm::vec2 screenSize) { return screenSize.y > 0.0f ? screenSize.x / screenSize.y : 1.0f; }
 
 // Every live camera of every app, so that finding the main one rarely needs a walk of the scenes.
-std::vector<Camera*>& LiveCameras() {
-  static std::vector<Camera*> cameras;
+LiveList<Camera>& LiveCameras() {
+  static LiveList<Camera> cameras;
   return cameras;
 }
 
@@ -37,16 +37,11 @@ Camera* WalkForMain(SceneManager& scenes) {
 
 }  // namespace
 
-Camera::~Camera() { Forget(); }
+Camera::~Camera() { LiveCameras().Remove(*this); }
 
-void Camera::OnEnable() { LiveCameras().push_back(this); }
+void Camera::OnEnable() { LiveCameras().Add(*this); }
 
-void Camera::OnDisable() { Forget(); }
-
-void Camera::Forget() {
-  auto& cameras = LiveCameras();
-  cameras.erase(std::remove(cameras.begin(), cameras.end(), this), cameras.end());
-}
+void Camera::OnDisable() { LiveCameras().Remove(*this); }
 
 Camera* Camera::FindMain(SceneManager& scenes) {
   // The answer of the walk, found among the live cameras when it is plain which one it is: the
@@ -55,7 +50,7 @@ Camera* Camera::FindMain(SceneManager& scenes) {
   Camera* onlyTagged = nullptr;
   int count = 0;
   int tagged = 0;
-  for (Camera* camera : LiveCameras()) {
+  for (Camera* camera : LiveCameras().Items()) {
     const Scene* scene = camera->GetNode().GetScene();
     if (scene == nullptr || scene->GetManager() != &scenes || !camera->IsActiveAndEnabled()) continue;
     ++count;

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/LiveList.h"
 #include "platform/scene/Ray.h"
 
 namespace dy {
@@ -50,7 +51,8 @@ class Camera : public Behaviour<Camera> {
   ~Camera() override;
 
  private:
-  void Forget();
+  friend class LiveList<Camera>;
+  LiveSlot liveSlot_;
 };
 
 }  // namespace dy

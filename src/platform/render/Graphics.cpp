@@ -290,13 +290,46 @@ struct Graphics::Impl {
     }
   }
 
+  // Every live renderer of these scenes, from the live list rather than a walk of every node.
   void GatherScenes(SceneManager& scenes, const View& view) {
     const Frustum frustum(view.viewProj);
+    for (Renderer* r : Renderer::Live()) {
+      const Node& node = r->GetNode();
+      const Scene* scene = node.GetScene();
+      if (scene == nullptr || scene->GetManager() != &scenes || !LayerVisible(node, view.cullingMask)) continue;
+      switch (r->GetKind()) {
+        case Renderer::Kind::Mesh: AddMesh(static_cast<const MeshRenderer&>(*r), view, frustum); break;
+        case Renderer::Kind::Line: lines.push_back(static_cast<const LineRenderer*>(r)); break;
+        case Renderer::Kind::Particles: {
+          const auto* p = static_cast<const ParticleSystem*>(r);
+          if (p->GetParticleCount() > 0) particleSystems.push_back(p);
+          break;
+        }
+        case Renderer::Kind::Bounds: break;
+      }
+    }
+    light = MainLight(scenes);
+  }
+
+  // The first live light in tree order, found without a walk when there is only one.
+  static const Light* MainLight(SceneManager& scenes) {
+    const Light* only = nullptr;
+    int count = 0;
+    for (const Light* l : Light::Live()) {
+      const Scene* scene = l->GetNode().GetScene();
+      if (scene == nullptr || scene->GetManager() != &scenes) continue;
+      only = l;
+      ++count;
+    }
+    if (count <= 1) return only;
+    const Light* first = nullptr;
     for (Scene* scene : scenes.GetLoadedScenes()) {
-      scene->ForEachNode([&](Node& node) {
-        if (node.IsActiveInHierarchy()) Consider(node, view, frustum, true);
+      scene->ForEachNode([&first](Node& node) {
+        if (first != nullptr || !node.IsActiveInHierarchy()) return;
+        if (const auto* l = node.GetComponent<Light>(); l != nullptr && l->IsActiveAndEnabled()) first = l;
       });
     }
+    return first;
   }
 
   void GatherTree(const Node& node, const View& view, const Frustum& frustum) {

@@ -66,7 +66,8 @@ class Mesh {
 
   // Mesh data as templates store it:
   //   {"name": "...", "positions": [x, y, z, ...], "normals": [...]?, "uvs": [u, v, ...]?,
-  //    "indices": [...], "subMeshes": [[firstIndex, indexCount], ...]?}
+  //    "indices": [...], "subMeshes": [[firstIndex, indexCount], ...]?,
+  //    "lods": [{"below": span, "mesh": {...}}, ...]?}   (finest first; see MeshLod)
   // Null, with the reason in `error`, for data that does not describe a valid mesh.
   static std::shared_ptr<Mesh> FromJson(const nlohmann::json& data, std::string* error = nullptr);
 
