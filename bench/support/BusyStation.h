@@ -58,7 +58,7 @@ inline void SendIdleShips(DriftManager& field, SpaceshipManager& fleet) {
 inline bool KeepBusy() {
   DriftManager* field = DriftManager::Instance();
   SpaceshipManager* fleet = SpaceshipManager::Instance();
-  if (field == nullptr || fleet == nullptr || field->meteoriteTemplate == nullptr) return false;
+  if (field == nullptr || fleet == nullptr || field->Kind(DriftType::Meteorite)->templates.empty()) return false;
   field->SetIsWreckage(true);
   FillToCaps(*field);
   SendIdleShips(*field, *fleet);

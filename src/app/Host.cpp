@@ -12,6 +12,7 @@
 #include "app/Script.h"
 #include "app/Session.h"
 #include "platform/assets/AssetLocator.h"
+#include "app/StartupWork.h"
 #include "platform/calendar/Calendar.h"
 #include "platform/calendar/ManualClock.h"
 #include "platform/input/Input.h"
@@ -269,7 +270,7 @@ std::filesystem::path DataDirOf(const Options& options) {
   return options.dataDir ? std::filesystem::path(*options.dataDir) : DefaultDataDir();
 }
 
-int RunHeadless(const Options& options, DateTime start) {
+int RunHeadless(const Options& options, DateTime start, std::shared_ptr<StartupWork> work) {
   std::vector<ScriptCommand> commands;
   if (!ReadScript(options, commands)) return kExitBadInput;
 
@@ -282,7 +283,7 @@ int RunHeadless(const Options& options, DateTime start) {
       return kExitFailure;
     }
   }
-  Session session(options, DataDirOf(options), start, window.get());
+  Session session(options, DataDirOf(options), start, window.get(), std::move(work));
   // Only the frames after the script make the picture: the script's own run undrawn, as fast as
   // the game runs without a display (drawing every frame of a scripted minute in software is
   // most of such a run's time).
@@ -328,7 +329,7 @@ int RunWindowedScript(const Options& options, Session& session, Window& window,
   return Finish(options, session);
 }
 
-int RunWindowed(const Options& options, DateTime start) {
+int RunWindowed(const Options& options, DateTime start, std::shared_ptr<StartupWork> work) {
   std::vector<ScriptCommand> commands;
   if (!ReadScript(options, commands)) return kExitBadInput;
   auto window = Window::Create({options.windowWidth, options.windowHeight, true, true, "Driftyard"});
@@ -336,7 +337,7 @@ int RunWindowed(const Options& options, DateTime start) {
     std::fprintf(stderr, "driftyard: no window could be opened (no display or no OpenGL ES 3.0)\n");
     return kExitFailure;
   }
-  Session session(options, DataDirOf(options), start, window.get());
+  Session session(options, DataDirOf(options), start, window.get(), std::move(work));
   session.Start();
   if (options.script) return RunWindowedScript(options, session, *window, commands);
   using Clock = std::chrono::steady_clock;
@@ -400,7 +401,9 @@ int RunGame(const Options& options) {
     Complain(error);
     return kExitBadInput;
   }
-  return options.headless ? RunHeadless(options, *start) : RunWindowed(options, *start);
+  // Begun before anything else: the sounds and sprites are made while the window opens.
+  std::shared_ptr<StartupWork> work = StartupWork::Begin();
+  return options.headless ? RunHeadless(options, *start, std::move(work)) : RunWindowed(options, *start, std::move(work));
 }
 
 }  // namespace dy
