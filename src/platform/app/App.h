@@ -86,7 +86,17 @@ class App {
   // The advertising service; its notifications reach the game in the frame's ad step.
   std::shared_ptr<AdService> ads;
 
-  // Last, so that it is torn down first: components leaving the scene still reach the facilities.
+ private:
+  struct FrameEndStep {
+    int id;
+    std::function<void()> step;
+  };
+  std::vector<FrameEndStep> frameEndSteps_;
+  int nextFrameEndId_ = 1;
+
+ public:
+  // Last, so that it is torn down first: components leaving the scene still reach the facilities
+  // (and the frame-end steps, declared before it).
   SceneManager scenes{this};
 
  private:
@@ -94,12 +104,6 @@ class App {
   void DispatchPointer();
   void RunFrameEndSteps();
   glm::vec2 lastPointer_{0.0f};
-  struct FrameEndStep {
-    int id;
-    std::function<void()> step;
-  };
-  std::vector<FrameEndStep> frameEndSteps_;
-  int nextFrameEndId_ = 1;
 };
 
 }  // namespace dy

@@ -61,7 +61,8 @@ UiSystem::UiSystem(Options options) : options_(std::move(options)) {
     for (size_t i = 0; i < px.size(); ++i) px[i] = (b == &white_ || i % 4 != 3) ? 255 : 0;
   }
   font_ = Font::Load(options_.fontPath);
-  if (font_) atlas_ = std::make_unique<GlyphAtlas>(*font_, 2048);
+  // From 512 pixels up to 2048 as the texts need: a screen of Latin text fits the smallest.
+  if (font_) atlas_ = std::make_unique<GlyphAtlas>(*font_, 2048, 512);
 }
 
 UiSystem::~UiSystem() { ReleaseGraphics(); }
