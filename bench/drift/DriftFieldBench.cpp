@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "support/BusyStation.h"
 #include "support/HeadlessGame.h"
 #include "core/LocalData.h"
 #include "drift/DriftController.h"
@@ -21,33 +22,8 @@ namespace {
 
 using bench::HeadlessGame;
 using bench::kFrame;
-
-// Tops every kind up to its cap, the way the timers do.
-void FillToCaps(DriftManager& field) {
-  for (DriftManager::SpawnKind& kind : field.kinds) {
-    while (kind.num < kind.cap) {
-      ++kind.num;
-      if (field.CreateDrift(kind.type) == nullptr) return;
-    }
-  }
-}
-
-// Every ship without an order is sent for a meteorite nobody has taken yet.
-void SendIdleShips(DriftManager& field, SpaceshipManager& fleet) {
-  Node* parent = fleet.spaceshipParent.Get();
-  if (parent == nullptr) return;
-  for (int i = 0; i < parent->GetChildCount(); ++i) {
-    auto* ship = parent->GetChild(i)->GetComponent<SpaceshipController>();
-    if (ship == nullptr || !ship->CommandStack().empty()) continue;
-    for (Node* object : field.DriftObjects()) {
-      auto* drift = object->GetComponent<DriftController>();
-      if (!object->IsActiveSelf() || !object->CompareTag("Meteorite") || drift == nullptr || drift->IsCollection()) continue;
-      drift->BeCollected();
-      fleet.InsertOperationCommand(SpaceshipStatus::GotoCollection, object);
-      break;
-    }
-  }
-}
+using bench::FillToCaps;
+using bench::SendIdleShips;
 
 void BM_EmptySceneFrame(benchmark::State& state) {
   HeadlessGame game;

@@ -1,11 +1,15 @@
 // Frame cost of the scene renderer under the machine's GL (llvmpipe under Xvfb): a bare
 // clear-and-swap frame beside scenes of lit meshes, with materials shared (batched) or each
-// renderer's own copy (one draw per mesh). Run under xvfb-run.
+// renderer's own copy (one draw per mesh), and beside the game's main scene fully built on a level
+// with the drift field at its caps, drawn with its UI at the window's 540x960. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <memory>
+
+#include <sys/resource.h>
 
 #include "platform/app/App.h"
 #include "platform/render/Camera.h"
@@ -22,9 +26,27 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "ui/GameSprites.h"
+#include "support/BusyStation.h"
+#include "support/HeadlessGame.h"
+#include "core/LocalData.h"
+#include "station/BuildingsManager.h"
 
 namespace dy {
 namespace {
+
+// Processor time of every thread of the program (the GL driver's raster threads too), in ms: the
+// frame's whole work, which a busy machine stretches less than the wall time.
+double ProcessCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3;
+}
+
+// Reports the process's processor time per iteration since `startMs`.
+void CountWork(benchmark::State& state, double startMs) {
+  state.counters["all_threads_cpu_ms"] = (ProcessCpuMs() - startMs) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
 
 struct Context {
   std::unique_ptr<Window> window;
@@ -75,6 +97,7 @@ void BM_ClearAndSwap(benchmark::State& state) {
     return;
   }
   const glm::ivec2 size = c.window->GetFramebufferSize();
+  const double start = ProcessCpuMs();
   for (auto _ : state) {
     glViewport(0, 0, size.x, size.y);
     glClearColor(0.1f, 0.1f, 0.2f, 1);
@@ -82,6 +105,7 @@ void BM_ClearAndSwap(benchmark::State& state) {
     c.window->SwapBuffers();
   }
   glFinish();
+  CountWork(state, start);
 }
 BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond);
 
@@ -144,6 +168,51 @@ void BM_FrameWithUi(benchmark::State& state) {
   app.ui->ReleaseGraphics();
 }
 BENCHMARK(BM_FrameWithUi)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The main scene of a level fully built, busy, drawn frame after frame with the game running.
+void BM_GameFrame(benchmark::State& state) {
+  Context& c = GetContext();
+  if (!c.graphics) {
+    state.SkipWithError("no GL context (run under xvfb-run)");
+    return;
+  }
+  bench::HeadlessGame game;
+  game.app.graphics = c.graphics;
+  game.app.screenSize = c.window->GetFramebufferSize();
+  const int level = static_cast<int>(state.range(0));
+  bench::StoreFullyBuilt(*game.app.records, level);
+  LocalData::levelName = level;
+  LocalData::gameInit = true;
+  game.OpenMain();
+  if (BuildingsManager::Instance() == nullptr || !bench::KeepBusy()) {
+    state.SkipWithError("the main scene did not load");
+    return;
+  }
+  // A few frames first: the camera glides in and the meshes reach the GPU.
+  for (int i = 0; i < 30; ++i) game.app.Tick(bench::kFrame);
+  int frames = 0;
+  const double start = ProcessCpuMs();
+  for (auto _ : state) {
+    if (++frames % 60 == 0) {
+      state.PauseTiming();
+      bench::KeepBusy();
+      state.ResumeTiming();
+    }
+    game.app.Tick(bench::kFrame);
+    c.window->SwapBuffers();
+  }
+  glFinish();
+  CountWork(state, start);
+  const FrameStats& stats = c.graphics->GetStats();
+  state.counters["draws"] = stats.drawCalls;
+  state.counters["triangles"] = stats.triangles;
+  state.counters["meshes"] = stats.meshes;
+  state.counters["culled"] = stats.culled;
+  game.app.ui->ReleaseGraphics();
+  game.app.scenes.Clear();
+  game.app.graphics.reset();
+}
+BENCHMARK(BM_GameFrame)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace dy

@@ -1,14 +1,15 @@
 // What the station costs a frame and a purchase, in the headless game (no drawing): the main
-// scene of the last level fully built, where every building loses integrity and saves the station
-// record (every frame at one real second a frame, one frame in sixty at 60 frames a second),
-// beside a frame of an empty scene made with the same facilities and a frame of level 1 with
-// nothing built; and one purchase of the first building of level 1.
+// scene of the last level fully built, where every building loses integrity (every frame at one
+// real second a frame, one frame in sixty at 60 frames a second) and the station record is saved
+// once a second for it, beside a frame of an empty scene made with the same facilities and a
+// frame of level 1 with nothing built; and one purchase of the first building of level 1.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "support/BusyStation.h"
 #include "support/HeadlessGame.h"
 #include "core/LocalData.h"
 #include "core/SaveTable.h"
@@ -20,25 +21,13 @@
 namespace dy {
 namespace {
 
-// One real second a frame: every completed building loses a point, and saves, every frame.
+// One real second a frame: every completed building loses a point every frame, and every frame
+// saves the station.
 constexpr float kWearingFrame = 1.0f;
 
 using bench::HeadlessGame;
 using bench::kFrame;
-
-// The level's record with every building at its last level.
-void StoreFullyBuilt(RecordStore& records, int level) {
-  std::optional<BuildData> data = DataAssets().LoadLevel(level);
-  if (!data) return;
-  for (BuildInfo& info : data->levelBuildData) {
-    info.curLevel = info.maxLevel;
-    info.status = BuildStatus::Done;
-    // Enough health for every frame of a long run to lose a point and save.
-    info.curHealth = 1 << 30;
-    info.maxHealth = 1 << 30;
-  }
-  SaveRecord(records, DataAssets::LevelName(level), *data);
-}
+using bench::StoreFullyBuilt;
 
 int LastLevel() { return static_cast<int>(DataAssets().LevelNames().size()); }
 
@@ -48,8 +37,8 @@ void BM_EmptySceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptySceneFrame)->Unit(benchmark::kMicrosecond);
 
-// The argument is frames per real second: at 1 every building saves every frame, at 60 (a phone's
-// frame rate) one frame in sixty carries the saves.
+// The argument is frames per real second: at 1 every frame saves the station, at 60 (a phone's
+// frame rate) one frame in sixty does.
 void BM_FullyBuiltStationFrame(benchmark::State& state) {
   const float frame = 1.0f / static_cast<float>(state.range(0));
   HeadlessGame game;

@@ -14,6 +14,7 @@
 #include "app/Session.h"
 #include "app/WebHost.h"
 #include "platform/assets/AssetLocator.h"
+#include "app/StartupWork.h"
 #include "platform/calendar/Calendar.h"
 #include "platform/calendar/ManualClock.h"
 #include "platform/input/Input.h"
@@ -81,6 +82,16 @@ class ScriptRunner {
     }
   }
 
+  // Exactly `seconds` of real time at any frame time: whole frames, then one shorter frame for
+  // what is left (a 0.3 s wait at a 0.25 s step is 0.3 s, not 0.5 s).
+  void Wait(double seconds) {
+    // A count a rounding short of a whole number is that number (2.5 s at 1/60 s is 150 frames).
+    const long long whole = static_cast<long long>(std::floor(seconds / dt_ + 1e-6));
+    Frames(whole);
+    const double rest = seconds - static_cast<double>(whole) * dt_;
+    if (rest > 1e-6 * dt_) session_.Tick(static_cast<float>(rest));
+  }
+
  private:
   Input& GetInput() { return *session_.GetApp().input; }
 
@@ -88,7 +99,7 @@ class ScriptRunner {
     using Op = ScriptCommand::Op;
     switch (c.op) {
       case Op::Wait:
-        Frames(c.integer);
+        Wait(c.numbers[0]);
         return {};
       case Op::Frames:
         Frames(c.integer);
@@ -261,7 +272,7 @@ std::filesystem::path DataDirOf(const Options& options) {
   return options.dataDir ? std::filesystem::path(*options.dataDir) : DefaultDataDir();
 }
 
-int RunHeadless(const Options& options, DateTime start) {
+int RunHeadless(const Options& options, DateTime start, std::shared_ptr<StartupWork> work) {
   std::vector<ScriptCommand> commands;
   if (!ReadScript(options, commands)) return kExitBadInput;
 
@@ -274,7 +285,7 @@ int RunHeadless(const Options& options, DateTime start) {
       return kExitFailure;
     }
   }
-  Session session(options, DataDirOf(options), start, window.get());
+  Session session(options, DataDirOf(options), start, window.get(), std::move(work));
   // Only the frames after the script make the picture: the script's own run undrawn, as fast as
   // the game runs without a display (drawing every frame of a scripted minute in software is
   // most of such a run's time).
@@ -322,7 +333,7 @@ int RunWindowedScript(const Options& options, Session& session, Window& window,
   return Finish(options, session);
 }
 
-int RunWindowed(const Options& options, DateTime start) {
+int RunWindowed(const Options& options, DateTime start, std::shared_ptr<StartupWork> work) {
   std::vector<ScriptCommand> commands;
   if (!ReadScript(options, commands)) return kExitBadInput;
   auto window = Window::Create({options.windowWidth, options.windowHeight, true, true, "Driftyard"});
@@ -330,7 +341,7 @@ int RunWindowed(const Options& options, DateTime start) {
     std::fprintf(stderr, "driftyard: no window could be opened (no display or no OpenGL ES 3.0)\n");
     return kExitFailure;
   }
-  Session session(options, DataDirOf(options), start, window.get());
+  Session session(options, DataDirOf(options), start, window.get(), std::move(work));
   session.Start();
   if (options.script) return RunWindowedScript(options, session, *window, commands);
   using Clock = std::chrono::steady_clock;
@@ -412,11 +423,13 @@ int RunGame(const Options& options) {
     Complain(error);
     return kExitBadInput;
   }
-  if (options.headless) return RunHeadless(options, *start);
+  // Begun before anything else: the sounds and sprites are made while the window opens.
+  std::shared_ptr<StartupWork> work = StartupWork::Begin();
+  if (options.headless) return RunHeadless(options, *start, std::move(work));
 #ifdef __EMSCRIPTEN__
   return RunInBrowser(options, *start);
 #else
-  return RunWindowed(options, *start);
+  return RunWindowed(options, *start, std::move(work));
 #endif
 }
 

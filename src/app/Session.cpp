@@ -1,4 +1,5 @@
 #include "app/Session.h"
+#include "app/StartupWork.h"
 
 #include <chrono>
 
@@ -115,13 +116,15 @@ std::shared_ptr<PrefabLibrary> LoadTemplates(App& app) {
 
 }  // namespace
 
-Session::Session(Options options, std::filesystem::path dataDir, DateTime startUtc, Window* window)
-    : options_(std::move(options)), dataDir_(std::move(dataDir)), startUtc_(startUtc), window_(window) {}
+Session::Session(Options options, std::filesystem::path dataDir, DateTime startUtc, Window* window,
+                 std::shared_ptr<StartupWork> work)
+    : options_(std::move(options)), dataDir_(std::move(dataDir)), startUtc_(startUtc), window_(window), work_(std::move(work)) {}
 
 Session::~Session() { Kill(); }
 
 void Session::Start() {
   Kill();
+  if (!work_ && clips_.empty()) work_ = StartupWork::Begin();
   app_ = std::make_unique<App>();
   AttachFacilities(*app_);
   RegisterGameScenes(app_->scenes);
@@ -138,7 +141,17 @@ void Session::AttachFacilities(App& app) {
   app.input = std::make_shared<Input>();
   app.physics = std::make_shared<Physics>();
   app.ui = std::make_shared<UiSystem>();
-  GameSprites::AddTo(app.ui->GetSprites());
+  // The sprites are painted once per session (on another thread while the window opened) and
+  // shared by every app it starts; each app's UI adds its own icons to its copy.
+  if (!sprites_) {
+    sprites_.emplace();
+    if (work_) {
+      *sprites_ = work_->TakeSprites();
+    } else {
+      GameSprites::AddTo(*sprites_);
+    }
+  }
+  for (const std::string& name : sprites_->Names()) app.ui->GetSprites().Add(*sprites_->Find(name));
   app.i18n = std::make_shared<Localization>();
 
   app.calendar = std::make_shared<Calendar>();
@@ -154,8 +167,12 @@ void Session::AttachFacilities(App& app) {
     app.window = std::shared_ptr<Window>(window_, [](Window*) {});
     app.graphics = Graphics::Create();
   }
-  // Synthesising the clips takes a noticeable moment: once per session, not once per restart.
-  if (clips_.empty()) clips_ = GameSounds::MakeClips();
+  // Synthesised once per session, not once per restart: at the first start on other threads
+  // since the program began (StartupWork), waited for here only if not done yet.
+  if (clips_.empty()) {
+    clips_ = work_ ? work_->TakeClips() : GameSounds::MakeClips();
+    work_.reset();
+  }
   if (options_.audioOut) {
     app.audio = Audio::OpenLoopback(clips_, kHeardRate);
     if (!app.audio) {

@@ -12,6 +12,7 @@
 #include "platform/app/App.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/calendar/DateTime.h"
+#include "platform/ui/Sprite.h"
 
 namespace dy {
 
@@ -19,14 +20,17 @@ class Window;
 class Camera;
 class Node;
 class PrefabLibrary;
+class StartupWork;
 
 // One run of the game on one data directory: builds the app with the facilities the run has,
 // opens the save, boots the first scene, and can end the app as if killed and start it again.
 class Session {
  public:
   // `window` is the run's window (null for a headless run without a screenshot); it outlives
-  // every app the session starts, so a restart keeps the same window and GL context.
-  Session(Options options, std::filesystem::path dataDir, DateTime startUtc, Window* window);
+  // every app the session starts, so a restart keeps the same window and GL context. `work` is the
+  // start-up work begun early (StartupWork::Begin); without it the session begins it at Start.
+  Session(Options options, std::filesystem::path dataDir, DateTime startUtc, Window* window,
+          std::shared_ptr<StartupWork> work = nullptr);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -76,10 +80,12 @@ class Session {
   std::filesystem::path dataDir_;
   DateTime startUtc_;
   Window* window_;
+  std::shared_ptr<StartupWork> work_;
   std::vector<ClipPtr> clips_;
   // The --audio-out mix so far (stereo), and the part of a sample frame each tick leaves over.
   std::vector<int16_t> heard_;
   double heardCarry_ = 0.0;
+  std::optional<SpriteRegistry> sprites_;
   std::shared_ptr<PrefabLibrary> prefabs_;
   std::unique_ptr<App> app_;
   // The UTC clock carries over a restart: the app is new, the world's time is not.

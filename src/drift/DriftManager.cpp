@@ -123,7 +123,8 @@ bool DriftManager::Tick(SpawnKind& kind) {
   const App* app = GetApp();
   kind.time += app != nullptr ? app->time.GetDeltaTime() : 0.0f;
   if (kind.time < kind.period) return false;
-  kind.time = 0.0f;
+  // What the frame ran past the period counts towards the next object.
+  kind.time -= kind.period;
   ++kind.num;
   return true;
 }

@@ -1,6 +1,7 @@
 #include "station/BuildController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -297,12 +298,16 @@ void BuildController::ConstructionDone(Node* settled) {
 
 void BuildController::IntegrityStep(float unscaledSeconds) {
   if (!isDone || buildInfo == nullptr || buildInfo->status != BuildStatus::Done || buildInfo->isNeedFix) return;
+  // The time past a point carries over, so the building loses one point a second of real time
+  // whatever the frame time; a long frame may carry several.
   tempTime += unscaledSeconds;
   if (tempTime < kIntegrityTick) return;
-  tempTime = 0.0f;
-  buildInfo->curHealth -= 1;
+  const double due = std::floor(tempTime / kIntegrityTick);
+  tempTime -= due * kIntegrityTick;
+  const double left = std::max(buildInfo->curHealth, 1);
+  buildInfo->curHealth -= static_cast<int>(std::min(due, left));
   if (buildInfo->curHealth <= 0) NeedFix();
-  SaveStation();
+  if (BuildingsManager* station = Station()) station->NoteWear();
 }
 
 void BuildController::NeedFix() {
@@ -323,6 +328,8 @@ void BuildController::FixDone() {
     buildInfo->isNeedFix = false;
     buildInfo->curHealth = buildInfo->maxHealth;
   }
+  // The repaired building's wear starts afresh.
+  tempTime = 0.0;
   SaveStation();
   if (Node* fix = fixCanvas.Get()) fix->SetActive(false);
 }

@@ -49,7 +49,7 @@ class BuildController : public Behaviour<BuildController> {
   std::string id;                              // authoring
   BuildInfo* buildInfo = nullptr;              // the building's record in the station record
   Direction direction = Direction::Left;       // authoring
-  float tempTime = 0.0f;
+  double tempTime = 0.0;  // real seconds towards the next point of integrity
   NodeHandle fixCanvas;
   bool isDone = false;
   // Whether some model of this building follows its ship, and the ship of the latest hand-over.

@@ -51,11 +51,15 @@ bool ShownAt(const Node& root, const char* path) {
 
 }  // namespace
 
-BuildingsManager::~BuildingsManager() = default;
+BuildingsManager::~BuildingsManager() { DropWearSaveStep(); }
 
 void BuildingsManager::Awake() {
   Singleton::Awake();
   if (!IsInstance()) return;
+  if (App* app = GetApp(); app != nullptr && wearSaveStep.app == nullptr) {
+    wearSaveStep.app = app;
+    wearSaveStep.id = app->AddFrameEndStep([this] { FlushWear(); });
+  }
   LoadBuildData();
   InitBuildInfo();
   CreateBuildItems();
@@ -66,7 +70,11 @@ void BuildingsManager::Start() {
   if (IsInstance()) SetSpaceStationCenter();
 }
 
-void BuildingsManager::OnDestroy() { Singleton::OnDestroy(); }
+void BuildingsManager::OnDestroy() {
+  // Wear still pending is dropped with the scene: the level may already be another one.
+  DropWearSaveStep();
+  Singleton::OnDestroy();
+}
 
 int BuildingsManager::ResolvedLevel() const {
   const std::size_t levels = !levelModels.empty() ? levelModels.size() : levelData.size();
@@ -151,6 +159,28 @@ void BuildingsManager::SaveBuildData() {
   App* app = GetApp();
   if (app == nullptr || !app->records) return;
   SaveRecord(*app->records, DataAssets::LevelName(LocalData::levelName), buildData);
+  // The whole record went out: any wear noted so far with it.
+  wearPending = false;
+  lastSavedAt = app->time.GetUnscaledTime();
+  lastSavedFrame = app->time.GetFrameCount();
+}
+
+void BuildingsManager::NoteWear() { wearPending = true; }
+
+void BuildingsManager::FlushWear() {
+  if (!wearPending) return;
+  App* app = GetApp();
+  if (app == nullptr) return;
+  // A hair under the second: the wear clock and the app's clock add the same frames in another
+  // order, and a save due on the second must not slip a frame.
+  constexpr double kWearSavePeriod = 1.0 - 1e-6;
+  if (app->time.GetFrameCount() == lastSavedFrame || app->time.GetUnscaledTime() - lastSavedAt < kWearSavePeriod) return;
+  SaveBuildData();
+}
+
+void BuildingsManager::DropWearSaveStep() {
+  if (wearSaveStep.app != nullptr) wearSaveStep.app->RemoveFrameEndStep(wearSaveStep.id);
+  wearSaveStep.app = nullptr;
 }
 
 glm::vec3 BuildingsManager::GetSpaceshipPatrolPosition() {

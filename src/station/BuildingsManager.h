@@ -14,6 +14,7 @@
 
 namespace dy {
 
+class App;
 class BuildController;
 class Button;
 class Image;
@@ -76,6 +77,20 @@ class BuildingsManager : public Behaviour<BuildingsManager, Singleton<BuildingsM
   int curLevelUnlockBuild = 0;
   int gameMaxLevel = 0;
   bool isLastLevel = false;
+
+  // ---- Wear saving ---------------------------------------------------------------------------
+  // The frame-end step that saves pending wear; a copy of the manager starts without one.
+  struct WearSaveStep {
+    App* app = nullptr;
+    int id = 0;
+    WearSaveStep() = default;
+    WearSaveStep(const WearSaveStep&) {}
+    WearSaveStep& operator=(const WearSaveStep&) { return *this; }
+  };
+  WearSaveStep wearSaveStep;
+  bool wearPending = false;
+  double lastSavedAt = -1.0e9;  // real seconds of the app's clock
+  long long lastSavedFrame = -1;
   NodeHandle nextLevel;                               // authoring
   Ref<Button> sailBtn;                                // authoring
   std::vector<std::shared_ptr<const Sprite>> integrityImages;  // authoring; [0] normal, [1] low
@@ -120,6 +135,10 @@ class BuildingsManager : public Behaviour<BuildingsManager, Singleton<BuildingsM
   void SetSpaceStationCenter();
   // Stores the station record under "Level" + LocalData::levelName.
   void SaveBuildData();
+  // A building lost integrity. Wear alone saves the record at the end of a frame, at most once a
+  // second (sixteen buildings wearing out of step would otherwise save sixteen times a second)
+  // and not in a frame that saved it already; a kill loses at most that second of wear.
+  void NoteWear();
   // A random point in the ring around the station where ships patrol (y = 0).
   glm::vec3 GetSpaceshipPatrolPosition();
   // The first building node whose id is `buildId`; null when none has it.
@@ -156,6 +175,10 @@ class BuildingsManager : public Behaviour<BuildingsManager, Singleton<BuildingsM
   void BuildDone();
   void GetSpaceStationIsSail();
   void SpaceStationSail();
+
+ private:
+  void FlushWear();
+  void DropWearSaveStep();
 };
 
 }  // namespace dy

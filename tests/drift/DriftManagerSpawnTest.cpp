@@ -68,6 +68,20 @@ TEST_P(DriftManagerTimerTest, FillsToTheCapStandsStillAndResumesWhereItStopped) 
   EXPECT_EQ(CountOf(m, c.type), c.cap);
 }
 
+// A long frame carries what it ran past the period into the next one: one object per period at
+// any frame time, not one per period rounded up to whole frames.
+TEST_P(DriftManagerTimerTest, OnePerPeriodAtAnyFrameTime) {
+  const TimerCase& c = GetParam();
+  MakeField(1);
+  const float dt = 0.7f;
+  const double until = c.period * (c.cap - 1) + 0.5;
+  for (double t = 0.0; t < until; t += dt) {
+    app.Tick(dt);
+    for (Node* n : Live(c.tag)) n->GetComponent<DriftController>()->BeCollected();
+  }
+  EXPECT_EQ(Live(c.tag).size(), static_cast<size_t>(c.cap - 1));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, DriftManagerTimerTest, ::testing::ValuesIn(kTimers),
                          [](const auto& info) { return std::string(info.param.tag); });
 

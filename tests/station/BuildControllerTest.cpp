@@ -1,7 +1,10 @@
 // The building's side of the game: how it shows its record, its part in a construction, the
-// integrity it loses on real time (saved at every point), the repair request and the tap rule.
+// integrity it loses on real time (saved at most once a second), the repair request and the tap rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -157,7 +160,7 @@ TEST_F(BuildControllerTest, AConverterAtAnyBuiltLevelIsTheStationsConverterAtLoa
   }
 }
 
-TEST_F(BuildControllerTest, IntegrityFallsOnRealTimeWithASaveAtEveryPoint) {
+TEST_F(BuildControllerTest, IntegrityFallsOnRealTimeWithASaveForEachPointOfOneBuilding) {
   struct Case {
     float timeScale;
   } cases[] = {{1.0f}, {2.0f}, {0.0f}};
@@ -187,6 +190,66 @@ TEST_F(BuildControllerTest, IntegrityFallsOnRealTimeWithASaveAtEveryPoint) {
     app.scenes.FlushDestroys();
     app.time.SetTimeScale(1.0f);
   }
+}
+
+// One point a second of real time whatever the frame time: the time past a point carries over,
+// and a frame longer than a second carries every point it spans.
+TEST_F(BuildControllerTest, IntegrityFallsOnePointASecondAtAnyFrameTime) {
+  struct Case {
+    float dt;
+    int level;
+  } cases[] = {{1.0f / 60.0f, 1}, {0.7f, 2}, {2.5f, 3}};
+  for (const Case& c : cases) AddLevel(c.level, {Record("A", 2, 2, BuildStatus::Done, 500, 500)}, {{"A", 2}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dt);
+    Create(c.level);
+    BuildController& b = Building("A");
+    // The frames that make 312 s: the last one ends at or just past it.
+    const int frames = static_cast<int>(std::ceil(312.0 / c.dt - 1e-6));
+    for (int i = 0; i < frames; ++i) app.Tick(c.dt);
+    EXPECT_EQ(b.GetBuildInfo()->curHealth, 500 - 312);
+    Destroy(&manager->GetNode());
+    Destroy(levelParent);
+    app.scenes.FlushDestroys();
+  }
+}
+
+// Buildings wearing out of step save the station record once a second, not once for each of
+// them, and the stored record is never more than that second behind.
+TEST_F(BuildControllerTest, WearSavesTheStationAtMostOnceASecond) {
+  AddLevel(1,
+           {Record("A", 1, 1, BuildStatus::Done, 50, 50), Record("B", 1, 1, BuildStatus::Done, 50, 50),
+            Record("C", 1, 1, BuildStatus::Done, 50, 50)},
+           {{"A", 1}, {"B", 1, Direction::Left, {6, 0, 0}}, {"C", 1, Direction::Left, {0, 0, 6}}});
+  Create();
+  const char* ids[] = {"A", "B", "C"};
+  for (int k = 0; k < 3; ++k) Building(ids[k]).tempTime = 0.3 * k;
+  std::vector<int> saves;  // the frames whose end left another record in the store
+  std::optional<BuildData> last;
+  const int frames = 5 * 60;
+  for (int frame = 1; frame <= frames; ++frame) {
+    app.Tick(testing::kFrame);
+    std::optional<BuildData> now = Stored(1);
+    ASSERT_TRUE(now.has_value() || frame < 30) << "the first point of wear is saved in its frame";
+    if (!now) continue;
+    const bool changed = !last || std::any_of(now->levelBuildData.begin(), now->levelBuildData.end(), [&](const BuildInfo& b) {
+      for (const BuildInfo& o : last->levelBuildData) {
+        if (o.id == b.id) return o.curHealth != b.curHealth;
+      }
+      return true;
+    });
+    if (changed) saves.push_back(frame);
+    for (int k = 0; k < 3; ++k) {
+      const int live = Building(ids[k]).GetBuildInfo()->curHealth;
+      const int stored = now->levelBuildData[static_cast<size_t>(k)].curHealth;
+      EXPECT_GE(stored, live) << ids[k] << " at frame " << frame;
+      EXPECT_LE(stored - live, 1) << ids[k] << " at frame " << frame << ": stored more than a second behind";
+    }
+    last = std::move(now);
+  }
+  ASSERT_GE(saves.size(), 4u);
+  for (size_t i = 1; i < saves.size(); ++i) EXPECT_GE(saves[i] - saves[i - 1], 60) << "saves at frames " << saves[i - 1] << " and " << saves[i];
+  EXPECT_LE(saves.size(), 6u);
 }
 
 TEST_F(BuildControllerTest, ABuildingNotFullyBuiltNeverLosesIntegrity) {

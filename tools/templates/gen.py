@@ -71,7 +71,11 @@ RING_RATIOS = {"Ring06": 0.06, "Ring10": 0.10, "Ring16": 0.16}
 RINGS = {}  # template name -> (ratio, material)
 
 
-def ring_mesh(ratio, segments=36, sides=8):
+# Coarser rings for far away: (segments, sides, below this span of the screen's height).
+RING_LODS = [(24, 6, 0.25), (16, 4, 0.08)]
+
+
+def ring_mesh(ratio, segments=36, sides=8, lods=True):
     # A torus of ring radius 0.5 lying in the x-z plane; normals are left to the loader.
     R, r = 0.5, 0.5 * ratio
     pos, idx = [], []
@@ -88,7 +92,10 @@ def ring_mesh(ratio, segments=36, sides=8):
             c = i * sides + (j + 1) % sides
             d = ((i + 1) % segments) * sides + (j + 1) % sides
             idx += [a, c, b, b, c, d]
-    return {"name": "Ring%02d" % round(ratio * 100), "positions": pos, "indices": idx}
+    mesh = {"name": "Ring%02d" % round(ratio * 100), "positions": pos, "indices": idx}
+    if lods:
+        mesh["lods"] = [{"below": below, "mesh": ring_mesh(ratio, s, d, False)} for s, d, below in RING_LODS]
+    return mesh
 
 
 def tor(name, mat, pos, radius, thick=1.0, axis="y", rot=None):

@@ -33,7 +33,7 @@ void App::Tick(float realSeconds) {
   behaviours.RunLateUpdates();
 
   scenes.FlushDestroys();
-  scenes.ProcessSceneSwitch();
+  scenes.ProcessSceneSwitch(realSeconds);
 
   if (graphics && renderEnabled && screenSize.x > 0 && screenSize.y > 0) {
     graphics->Render(scenes, screenSize);
@@ -41,6 +41,31 @@ void App::Tick(float realSeconds) {
   }
   if (routines) routines->EndOfFrame();
   if (audio) audio->Update(realSeconds);
+  RunFrameEndSteps();
+}
+
+int App::AddFrameEndStep(std::function<void()> step) {
+  const int id = nextFrameEndId_++;
+  frameEndSteps_.push_back({id, std::move(step)});
+  return id;
+}
+
+void App::RemoveFrameEndStep(int id) {
+  for (FrameEndStep& s : frameEndSteps_) {
+    if (s.id == id) s.step = nullptr;
+  }
+}
+
+void App::RunFrameEndSteps() {
+  // By index over the steps there are now: one added while they run waits for the next frame.
+  const size_t count = frameEndSteps_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (frameEndSteps_[i].step) {
+      const std::function<void()> step = frameEndSteps_[i].step;
+      step();
+    }
+  }
+  std::erase_if(frameEndSteps_, [](const FrameEndStep& s) { return !s.step; });
 }
 
 void App::DispatchPointer() {

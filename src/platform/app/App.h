@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -46,9 +47,14 @@ class App {
   //   input -> ad service (its own work, then the notifications it handed to the main thread)
   //   -> UI events (clicks, then taps on 3-D nodes) -> updates -> routines -> tweens
   //   -> trigger checks -> late updates -> deferred destroys -> scene switch -> render
-  //   -> end-of-frame routines
+  //   -> end-of-frame routines -> frame-end steps
   // All of it is one transaction of the save: its writes are committed together at the end.
   void Tick(float realSeconds);
+
+  // Steps run at the very end of every frame, in the order added: where a part commits in one go
+  // what the frame changed. The id removes the step again; a step may remove itself or others.
+  int AddFrameEndStep(std::function<void()> step);
+  void RemoveFrameEndStep(int id);
 
   // The drawable size in pixels; the window keeps it current, the headless host fixes it.
   glm::ivec2 screenSize{540, 960};
@@ -80,12 +86,23 @@ class App {
   // The advertising service; its notifications reach the game in the frame's ad step.
   std::shared_ptr<AdService> ads;
 
-  // Last, so that it is torn down first: components leaving the scene still reach the facilities.
+ private:
+  struct FrameEndStep {
+    int id;
+    std::function<void()> step;
+  };
+  std::vector<FrameEndStep> frameEndSteps_;
+  int nextFrameEndId_ = 1;
+
+ public:
+  // Last, so that it is torn down first: components leaving the scene still reach the facilities
+  // (and the frame-end steps, declared before it).
   SceneManager scenes{this};
 
  private:
   // Hands the pointer to the UI, then a tap that missed the UI to the 3-D node under it.
   void DispatchPointer();
+  void RunFrameEndSteps();
   glm::vec2 lastPointer_{0.0f};
 };
 

@@ -71,6 +71,7 @@ void AudioSource::SetMute(bool mute) {
 
 void AudioSource::SetSpatial(bool spatial) {
   spatial_ = spatial;
+  if (spatial_) WantsUpdateChanged();
   Retune();
 }
 

@@ -13,9 +13,13 @@ namespace {
 
 float Aspect(glm::vec2 screenSize) { return screenSize.y > 0.0f ? screenSize.x / screenSize.y : 1.0f; }
 
-}  // namespace
+// Every live camera of every app, so that finding the main one rarely needs a walk of the scenes.
+LiveList<Camera>& LiveCameras() {
+  static LiveList<Camera> cameras;
+  return cameras;
+}
 
-Camera* Camera::FindMain(SceneManager& scenes) {
+Camera* WalkForMain(SceneManager& scenes) {
   Camera* tagged = nullptr;
   Camera* first = nullptr;
   for (Scene* scene : scenes.GetLoadedScenes()) {
@@ -29,6 +33,36 @@ Camera* Camera::FindMain(SceneManager& scenes) {
     if (tagged != nullptr) return tagged;
   }
   return first;
+}
+
+}  // namespace
+
+Camera::~Camera() { LiveCameras().Remove(*this); }
+
+void Camera::OnEnable() { LiveCameras().Add(*this); }
+
+void Camera::OnDisable() { LiveCameras().Remove(*this); }
+
+Camera* Camera::FindMain(SceneManager& scenes) {
+  // The answer of the walk, found among the live cameras when it is plain which one it is: the
+  // only camera, or the only tagged one; otherwise tree order decides and the walk runs.
+  Camera* only = nullptr;
+  Camera* onlyTagged = nullptr;
+  int count = 0;
+  int tagged = 0;
+  for (Camera* camera : LiveCameras().Items()) {
+    const Scene* scene = camera->GetNode().GetScene();
+    if (scene == nullptr || scene->GetManager() != &scenes || !camera->IsActiveAndEnabled()) continue;
+    ++count;
+    only = camera;
+    if (camera->GetNode().CompareTag("MainCamera")) {
+      ++tagged;
+      onlyTagged = camera;
+    }
+  }
+  if (tagged == 1) return onlyTagged;
+  if (count <= 1) return only;
+  return WalkForMain(scenes);
 }
 
 glm::mat4 Camera::GetView() const {

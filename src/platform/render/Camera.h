@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/LiveList.h"
 #include "platform/scene/Ray.h"
 
 namespace dy {
@@ -41,6 +42,17 @@ class Camera : public Behaviour<Camera> {
   std::string TypeName() const override { return "Camera"; }
   bool WantsUpdate() const override { return false; }
   void Dump(nlohmann::json& out) const override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  Camera() = default;
+  Camera(const Camera&) = default;
+  Camera& operator=(const Camera&) = delete;
+  ~Camera() override;
+
+ private:
+  friend class LiveList<Camera>;
+  LiveSlot liveSlot_;
 };
 
 }  // namespace dy

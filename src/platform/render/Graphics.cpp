@@ -131,15 +131,53 @@ View MakeView(const Camera& camera, glm::ivec2 size) {
   return v;
 }
 
+// The part of the view's height that the bounding sphere of `bounds` spans (1 or more when the
+// camera is inside it).
+float SpanOf(const Bounds& bounds, const View& view) {
+  const float radius = glm::length(bounds.extents);
+  // projection[1][1] is 1 / tan(half the field of view) for a perspective view, 1 / half the
+  // height for an orthographic one; only a perspective view has a w that grows with depth.
+  const float scale = view.projection[1][1];
+  if (view.projection[2][3] == 0.0f) return radius * scale;
+  const float depth = glm::dot(bounds.center - view.position, view.forward);
+  return depth <= radius ? 1.0f : radius * scale / depth;
+}
+
 bool LayerVisible(const Node& node, unsigned mask) {
   const int layer = node.GetLayer();
   return layer < 0 || layer > 31 || (mask & (1u << static_cast<unsigned>(layer))) != 0;
 }
 
+// Which build of the mesh shader a material needs (see kMeshFragment).
+struct MeshVariant {
+  int kind = 0;
+  bool rim = false, texture = false, specular = false;
+  int Index() const { return kind * 8 + (rim ? 4 : 0) + (texture ? 2 : 0) + (specular ? 1 : 0); }
+};
+
+MeshVariant VariantOf(const Material& m) {
+  MeshVariant v;
+  v.kind = m.shader == ShaderKind::Unlit ? 1 : (m.shader == ShaderKind::Planet ? 2 : 0);
+  v.rim = m.rimColor != glm::vec3(0.0f);
+  v.texture = m.mainTexture && m.mainTexture->GetId() != 0;
+  v.specular = v.kind != 1 && m.smoothness > 0.0f;
+  return v;
+}
+
+std::string MeshFragmentSource(const MeshVariant& v) {
+  return "#version 300 es\n#define MESH_KIND " + std::to_string(v.kind) + "\n#define MESH_RIM " + (v.rim ? "1" : "0") +
+         "\n#define MESH_TEXTURE " + (v.texture ? "1" : "0") + "\n#define MESH_SPECULAR " + (v.specular ? "1" : "0") +
+         "\n" + shaders::kMeshFragment;
+}
+
 }  // namespace
 
 struct Graphics::Impl {
-  std::unique_ptr<GlProgram> mesh, sky, sprite, color;
+  std::unique_ptr<GlProgram> sky, sprite, color;
+  // The mesh shader's builds by MeshVariant::Index, made on first use; `mesh` is the one in use.
+  std::array<std::unique_ptr<GlProgram>, 24> meshVariants;
+  GlProgram* mesh = nullptr;
+  const View* frameView = nullptr;
   GLuint meshVao = 0, spriteVao = 0, lineVao = 0, skyVao = 0;
   GLuint instanceVbo = 0, spriteVbo = 0, quadVbo = 0, lineVbo = 0;
   std::unordered_map<std::uint64_t, GpuMesh> meshes;
@@ -156,11 +194,26 @@ struct Graphics::Impl {
   std::vector<LineVertex> lineVertices;
   const Light* light = nullptr;
 
+  // The last sky drawn, kept in a texture: the sky's shader is the costliest per pixel of the
+  // frame, and while the camera stands still the sky is the same picture.
+  struct SkyKey {
+    glm::mat4 viewProj{0.0f};
+    glm::vec3 position{0.0f}, top{0.0f}, horizon{0.0f}, bottom{0.0f};
+    float starDensity = 0.0f, starBrightness = 0.0f;
+    glm::ivec2 size{0};
+    bool operator==(const SkyKey&) const = default;
+  };
+  std::shared_ptr<Texture> skyTexture;
+  GLuint skyFbo = 0;
+  SkyKey skyKey;
+  bool skyKnown = false;
+
   ~Impl() {
     for (auto& [id, gpu] : meshes) {
       glDeleteBuffers(1, &gpu.vbo);
       glDeleteBuffers(1, &gpu.ibo);
     }
+    if (skyFbo != 0) glDeleteFramebuffers(1, &skyFbo);
     const GLuint vaos[] = {meshVao, spriteVao, lineVao, skyVao};
     glDeleteVertexArrays(4, vaos);
     const GLuint buffers[] = {instanceVbo, spriteVbo, quadVbo, lineVbo};
@@ -168,8 +221,8 @@ struct Graphics::Impl {
   }
 
   bool Init(std::string& error) {
-    mesh = GlProgram::Build(shaders::kMeshVertex, shaders::kMeshFragment, error);
-    if (!mesh) return false;
+    // The plain lit build proves the shader builds here; the others follow as materials ask.
+    if (!MeshProgram(MeshVariant{}, error)) return false;
     sky = GlProgram::Build(shaders::kSkyVertex, shaders::kSkyFragment, error);
     if (!sky) return false;
     sprite = GlProgram::Build(shaders::kSpriteVertex, shaders::kSpriteFragment, error);
@@ -222,23 +275,61 @@ struct Graphics::Impl {
     const glm::mat4& model = r.GetNode().GetLocalToWorld();
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
     const float depth = glm::dot(glm::vec3(model[3]) - view.position, view.forward);
+    const Mesh* drawn = meshPtr.get();
+    if (!meshPtr->lods.empty()) {
+      drawn = &meshPtr->ForSpan(SpanOf(r.GetWorldBounds(), view));
+      for (const MeshLod& lod : meshPtr->lods) meshOwners.try_emplace(lod.mesh->GetId(), lod.mesh);
+    }
     const int slots = std::max(1, r.GetMaterialCount());
     for (int slot = 0; slot < slots; ++slot) {
       const Material* m = r.GetSharedMaterial(slot).get();
       if (m == nullptr) m = Material::Default().get();
       if (m->shader == ShaderKind::Sky) continue;
-      MeshItem item{meshPtr.get(), m, model, std::min(slot, meshPtr->GetSubMeshCount() - 1), depth, mirrored};
+      MeshItem item{drawn, m, model, std::min(slot, drawn->GetSubMeshCount() - 1), depth, mirrored};
       (m->IsTransparent() ? transparent : opaque).push_back(item);
     }
   }
 
+  // Every live renderer of these scenes, from the live list rather than a walk of every node.
   void GatherScenes(SceneManager& scenes, const View& view) {
     const Frustum frustum(view.viewProj);
+    for (Renderer* r : Renderer::Live()) {
+      const Node& node = r->GetNode();
+      const Scene* scene = node.GetScene();
+      if (scene == nullptr || scene->GetManager() != &scenes || !LayerVisible(node, view.cullingMask)) continue;
+      switch (r->GetKind()) {
+        case Renderer::Kind::Mesh: AddMesh(static_cast<const MeshRenderer&>(*r), view, frustum); break;
+        case Renderer::Kind::Line: lines.push_back(static_cast<const LineRenderer*>(r)); break;
+        case Renderer::Kind::Particles: {
+          const auto* p = static_cast<const ParticleSystem*>(r);
+          if (p->GetParticleCount() > 0) particleSystems.push_back(p);
+          break;
+        }
+        case Renderer::Kind::Bounds: break;
+      }
+    }
+    light = MainLight(scenes);
+  }
+
+  // The first live light in tree order, found without a walk when there is only one.
+  static const Light* MainLight(SceneManager& scenes) {
+    const Light* only = nullptr;
+    int count = 0;
+    for (const Light* l : Light::Live()) {
+      const Scene* scene = l->GetNode().GetScene();
+      if (scene == nullptr || scene->GetManager() != &scenes) continue;
+      only = l;
+      ++count;
+    }
+    if (count <= 1) return only;
+    const Light* first = nullptr;
     for (Scene* scene : scenes.GetLoadedScenes()) {
-      scene->ForEachNode([&](Node& node) {
-        if (node.IsActiveInHierarchy()) Consider(node, view, frustum, true);
+      scene->ForEachNode([&first](Node& node) {
+        if (first != nullptr || !node.IsActiveInHierarchy()) return;
+        if (const auto* l = node.GetComponent<Light>(); l != nullptr && l->IsActiveAndEnabled()) first = l;
       });
     }
+    return first;
   }
 
   void GatherTree(const Node& node, const View& view, const Frustum& frustum) {
@@ -294,6 +385,42 @@ struct Graphics::Impl {
     }
   }
 
+  // Draws the sky into the bound framebuffer: from the kept picture when nothing it depends on
+  // changed, else drawn anew into the picture first.
+  void DrawCachedSky(const Material& m, const View& view) {
+    const SkyKey key{view.viewProj, view.position, m.skyTop, m.skyHorizon, m.skyBottom, m.starDensity, m.starBrightness, view.size};
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    if (!skyKnown || !(key == skyKey)) {
+      if (!skyTexture || skyTexture->GetWidth() != view.size.x || skyTexture->GetHeight() != view.size.y) {
+        skyTexture = Texture::CreateRenderTarget(view.size.x, view.size.y);
+        if (skyFbo == 0) glGenFramebuffers(1, &skyFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, skyFbo);
+        if (skyTexture) glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, skyTexture->GetId(), 0);
+        const bool complete = skyTexture && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        if (!complete) {
+          skyTexture.reset();
+          DrawSky(m, view);
+          return;
+        }
+      }
+      glBindFramebuffer(GL_FRAMEBUFFER, skyFbo);
+      DrawSky(m, view);
+      glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+      skyKey = key;
+      skyKnown = true;
+      // Counted once below: the frame shows one sky.
+      --stats.drawCalls;
+      --stats.triangles;
+    }
+    ++stats.drawCalls;
+    ++stats.triangles;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, skyFbo);
+    glBlitFramebuffer(0, 0, view.size.x, view.size.y, 0, 0, view.size.x, view.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  }
+
   void DrawSky(const Material& m, const View& view) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -309,6 +436,27 @@ struct Graphics::Impl {
     glBindVertexArray(skyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
+    ++stats.triangles;
+  }
+
+  GlProgram* MeshProgram(const MeshVariant& variant, std::string& error) {
+    auto& slot = meshVariants[static_cast<size_t>(variant.Index())];
+    if (!slot) slot = GlProgram::Build(shaders::kMeshVertex, MeshFragmentSource(variant).c_str(), error);
+    return slot.get();
+  }
+
+  // Switches to the build `m` needs, with the frame's uniforms set on it.
+  void UseMeshProgram(const Material& m) {
+    std::string error;
+    GlProgram* program = MeshProgram(VariantOf(m), error);
+    if (program == nullptr) {
+      // Cannot happen for a shader that built plain; drawn plain rather than not at all.
+      if (!error.empty()) Log::Line("graphics: a mesh shader variant does not build (" + error + ")");
+      program = meshVariants[0].get();
+    }
+    if (program == mesh) return;
+    mesh = program;
+    SetFrameUniforms(*frameView);
   }
 
   void SetFrameUniforms(const View& view) {
@@ -328,8 +476,7 @@ struct Graphics::Impl {
   }
 
   void SetMaterial(const Material& m) {
-    const int kind = m.shader == ShaderKind::Unlit ? 1 : (m.shader == ShaderKind::Planet ? 2 : 0);
-    mesh->Set("uKind", kind);
+    UseMeshProgram(m);
     mesh->Set("uColor", m.color);
     mesh->Set("uEmission", m.emission);
     mesh->Set("uSmoothness", std::clamp(m.smoothness, 0.0f, 1.0f));
@@ -338,9 +485,7 @@ struct Graphics::Impl {
     mesh->Set("uBandFrequency", m.bandFrequency);
     mesh->Set("uRimColor", m.rimColor);
     mesh->Set("uRimPower", std::max(0.01f, m.rimPower));
-    const bool textured = m.mainTexture && m.mainTexture->GetId() != 0;
-    mesh->Set("uUseTexture", textured ? 1 : 0);
-    if (textured) {
+    if (VariantOf(m).texture) {
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, m.mainTexture->GetId());
     }
@@ -398,6 +543,7 @@ struct Graphics::Impl {
                               reinterpret_cast<void*>(static_cast<size_t>(sub.firstIndex) * sizeof(std::uint32_t)),
                               static_cast<GLsizei>(j - i));
       ++stats.drawCalls;
+      stats.triangles += static_cast<int>(sub.indexCount / 3 * (j - i));
       i = j;
     }
   }
@@ -425,7 +571,8 @@ struct Graphics::Impl {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)), instances.data(),
                  GL_STREAM_DRAW);
-    SetFrameUniforms(view);
+    frameView = &view;
+    mesh = nullptr;
     SetupMeshVao();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -460,6 +607,7 @@ struct Graphics::Impl {
       SetBlend(m ? m->blend : BlendMode::Additive);
       glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineVertices.size()));
       ++stats.drawCalls;
+      stats.triangles += static_cast<int>(lineVertices.size() / 3);
       ++stats.lines;
     }
     glDepthMask(GL_TRUE);
@@ -528,6 +676,7 @@ struct Graphics::Impl {
       SetBlend(m ? m->blend : BlendMode::Additive);
       glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
       ++stats.drawCalls;
+      stats.triangles += static_cast<int>(2 * count);
     }
     glDepthMask(GL_TRUE);
   }
@@ -537,7 +686,7 @@ struct Graphics::Impl {
     glDepthMask(GL_TRUE);
     glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (skyMaterial != nullptr) DrawSky(*skyMaterial, view);
+    if (skyMaterial != nullptr) DrawCachedSky(*skyMaterial, view);
     DrawMeshes(view);
     DrawLines(view);
     DrawParticles(view);

@@ -22,6 +22,7 @@ struct ModelView {
 
 struct FrameStats {
   int drawCalls = 0;
+  int triangles = 0;  // of meshes, lines and particles
   int meshes = 0;  // mesh renderers drawn (after culling)
   int lines = 0;
   int particles = 0;

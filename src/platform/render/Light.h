@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include "platform/scene/LiveList.h"
+
 #include <string>
 
 #include <glm/glm.hpp>
@@ -18,6 +22,23 @@ class Light : public Behaviour<Light> {
 
   std::string TypeName() const override { return "Light"; }
   bool WantsUpdate() const override { return false; }
+
+  Light() = default;
+  Light(const Light&) = default;
+  Light& operator=(const Light&) = delete;
+  ~Light() override { Registry().Remove(*this); }
+  void OnEnable() override { Registry().Add(*this); }
+  void OnDisable() override { Registry().Remove(*this); }
+  // Every live light of every app (see LiveList).
+  static const std::vector<Light*>& Live() { return Registry().Items(); }
+
+ private:
+  friend class LiveList<Light>;
+  static LiveList<Light>& Registry() {
+    static LiveList<Light> list;
+    return list;
+  }
+  LiveSlot liveSlot_;
 };
 
 }  // namespace dy

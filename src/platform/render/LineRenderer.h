@@ -34,6 +34,7 @@ class LineRenderer : public Behaviour<LineRenderer, Renderer> {
   void RefreshBounds();
 
   std::string TypeName() const override { return "LineRenderer"; }
+  Kind GetKind() const override { return Kind::Line; }
   void Awake() override;
   bool WantsUpdate() const override { return false; }
 

@@ -40,6 +40,7 @@ Mesh::Mesh(const Mesh& other)
       vertices(other.vertices),
       indices(other.indices),
       subMeshes(other.subMeshes),
+      lods(other.lods),
       id_(NextMeshId()),
       bounds_(other.bounds_) {}
 
@@ -49,9 +50,18 @@ Mesh& Mesh::operator=(const Mesh& other) {
   vertices = other.vertices;
   indices = other.indices;
   subMeshes = other.subMeshes;
+  lods = other.lods;
   bounds_ = other.bounds_;
   ++version_;
   return *this;
+}
+
+const Mesh& Mesh::ForSpan(float span) const {
+  const Mesh* chosen = this;
+  for (const MeshLod& lod : lods) {
+    if (lod.mesh && span < lod.below) chosen = lod.mesh.get();
+  }
+  return *chosen;
 }
 
 SubMesh Mesh::GetSubMesh(int index) const {
@@ -162,6 +172,41 @@ std::shared_ptr<Mesh> Mesh::FromJson(const nlohmann::json& data, std::string* er
     }
   }
   if (normals.empty()) mesh->RecalculateNormals();
+  if (data.contains("lods")) {
+    const auto& list = data["lods"];
+    if (!list.is_array()) {
+      Fail(error, "lods is not a list");
+      return nullptr;
+    }
+    float last = 1.0e30f;
+    for (const auto& entry : list) {
+      if (!entry.is_object() || !entry.contains("below") || !entry["below"].is_number() || !entry.contains("mesh")) {
+        Fail(error, "a lod is not {below, mesh}");
+        return nullptr;
+      }
+      const float below = entry["below"].get<float>();
+      if (!(below > 0.0f) || below >= last) {
+        Fail(error, "lods must go from finest to coarsest, each below a smaller span");
+        return nullptr;
+      }
+      if (entry["mesh"].contains("lods")) {
+        Fail(error, "a lod has lods of its own");
+        return nullptr;
+      }
+      std::string inner;
+      std::shared_ptr<Mesh> lod = FromJson(entry["mesh"], &inner);
+      if (!lod) {
+        Fail(error, "lod: " + inner);
+        return nullptr;
+      }
+      if (lod->GetSubMeshCount() != mesh->GetSubMeshCount()) {
+        Fail(error, "a lod has another number of sub-meshes");
+        return nullptr;
+      }
+      mesh->lods.push_back({std::move(lod), below});
+      last = below;
+    }
+  }
   mesh->MarkChanged();
   return mesh;
 }

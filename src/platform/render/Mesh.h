@@ -24,6 +24,15 @@ struct SubMesh {
   std::uint32_t indexCount = 0;
 };
 
+class Mesh;
+
+// A simpler stand-in for a mesh seen from afar: drawn instead of it once the mesh's bounding
+// sphere spans less than `below` of the view's height.
+struct MeshLod {
+  std::shared_ptr<const Mesh> mesh;
+  float below = 0.0f;
+};
+
 // Triangle mesh data, shared by every renderer (and every copy of a template) that shows it.
 // Triangles wind so that the cross product of their first two edges points out of the surface.
 // Plain data: the renderer uploads it on first use and again after MarkChanged.
@@ -38,6 +47,10 @@ class Mesh {
   std::vector<std::uint32_t> indices;
   // Empty: the whole index list is one sub-mesh.
   std::vector<SubMesh> subMeshes;
+  // Coarser versions, finest first (each with the same sub-meshes); empty: always this one.
+  std::vector<MeshLod> lods;
+  // The version to draw at a bounding sphere spanning `span` of the view's height.
+  const Mesh& ForSpan(float span) const;
 
   int GetSubMeshCount() const { return subMeshes.empty() ? 1 : static_cast<int>(subMeshes.size()); }
   SubMesh GetSubMesh(int index) const;
@@ -53,7 +66,8 @@ class Mesh {
 
   // Mesh data as templates store it:
   //   {"name": "...", "positions": [x, y, z, ...], "normals": [...]?, "uvs": [u, v, ...]?,
-  //    "indices": [...], "subMeshes": [[firstIndex, indexCount], ...]?}
+  //    "indices": [...], "subMeshes": [[firstIndex, indexCount], ...]?,
+  //    "lods": [{"below": span, "mesh": {...}}, ...]?}   (finest first; see MeshLod)
   // Null, with the reason in `error`, for data that does not describe a valid mesh.
   static std::shared_ptr<Mesh> FromJson(const nlohmann::json& data, std::string* error = nullptr);
 

@@ -43,6 +43,7 @@ class MeshRenderer : public Behaviour<MeshRenderer, Renderer> {
   void SetColor(glm::vec4 color) { GetMaterial().SetColor(color); }
 
   std::string TypeName() const override { return "MeshRenderer"; }
+  Kind GetKind() const override { return Kind::Mesh; }
   void Dump(nlohmann::json& out) const override;
 
  private:

@@ -236,11 +236,11 @@ glm::vec3 ParticleSystem::WorldPositionOf(const Particle& p) const {
   return main.simulationSpace == ParticleSpace::World ? p.position : GetNode().TransformPoint(p.position);
 }
 
-void ParticleSystem::OnEnable() {
+void ParticleSystem::OnRendererEnable() {
   if (main.playOnAwake) Play(false);
 }
 
-void ParticleSystem::OnDisable() {
+void ParticleSystem::OnRendererDisable() {
   // A switched-off effect is put away silently: no stop action, ready to play again.
   particles_.clear();
   emitting_ = false;

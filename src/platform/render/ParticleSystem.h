@@ -117,11 +117,14 @@ class ParticleSystem : public Behaviour<ParticleSystem, Renderer> {
   glm::vec3 WorldPositionOf(const Particle& p) const;
 
   std::string TypeName() const override { return "ParticleSystem"; }
+  Kind GetKind() const override { return Kind::Particles; }
   void Dump(nlohmann::json& out) const override;
-  void OnEnable() override;
-  void OnDisable() override;
   void Update() override;
   bool WantsUpdate() const override { return true; }
+
+ protected:
+  void OnRendererEnable() override;
+  void OnRendererDisable() override;
 
  private:
   enum class State { Stopped, Playing, Stopping };

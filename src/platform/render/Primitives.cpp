@@ -173,9 +173,29 @@ std::shared_ptr<Mesh> MakePlane(float size, int subdivisions) {
   return Finish(mesh, "Plane");
 }
 
+namespace {
+
+// Below these spans of the view's height the round shapes are drawn with fewer facets: at a
+// tenth of a 960-pixel screen a facet of the coarser sphere is about seven pixels wide.
+constexpr float kMediumBelow = 0.12f;
+constexpr float kCoarseBelow = 0.04f;
+
+std::shared_ptr<const Mesh> WithLods(std::shared_ptr<Mesh> mesh, std::shared_ptr<Mesh> medium, std::shared_ptr<Mesh> coarse) {
+  mesh->lods = {{std::move(medium), kMediumBelow}, {std::move(coarse), kCoarseBelow}};
+  return mesh;
+}
+
+}  // namespace
+
 std::shared_ptr<const Mesh> Get(PrimitiveType type) {
   static const std::array<std::shared_ptr<const Mesh>, 7> meshes{
-      MakeBox(), MakeSphere(), MakeCylinder(), MakeCone(), MakeTorus(), MakeCapsule(), MakePlane()};
+      MakeBox(),
+      WithLods(MakeSphere(), MakeSphere(0.5f, 12, 8), MakeSphere(0.5f, 8, 6)),
+      WithLods(MakeCylinder(), MakeCylinder(0.5f, 2.0f, 12), MakeCylinder(0.5f, 2.0f, 8)),
+      WithLods(MakeCone(), MakeCone(0.5f, 1.0f, 12), MakeCone(0.5f, 1.0f, 8)),
+      WithLods(MakeTorus(), MakeTorus(0.35f, 0.15f, 16, 8), MakeTorus(0.35f, 0.15f, 10, 6)),
+      WithLods(MakeCapsule(), MakeCapsule(0.5f, 2.0f, 12, 4), MakeCapsule(0.5f, 2.0f, 8, 2)),
+      MakePlane()};
   return meshes[static_cast<size_t>(type)];
 }
 

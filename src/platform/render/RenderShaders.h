@@ -30,19 +30,20 @@ void main() {
 }
 )";
 
-// uKind: 0 lit, 1 unlit, 2 planet.
-inline constexpr const char* kMeshFragment = R"(#version 300 es
+// Built in variants: the lines below the version name which (MESH_KIND 0 lit, 1 unlit, 2 planet;
+// MESH_RIM an atmosphere glow; MESH_TEXTURE a main texture; MESH_SPECULAR a glossy highlight), so
+// that a pixel pays only for what its material has. A variant without a term computes exactly what
+// the full shader would with that term's uniforms at zero.
+inline constexpr const char* kMeshFragment = R"(
 precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vObject;
-uniform int uKind;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uSmoothness;
 uniform int uOpaque;
-uniform int uUseTexture;
 uniform sampler2D uTexture;
 uniform vec4 uSecondary;
 uniform float uBandFrequency;
@@ -55,26 +56,35 @@ uniform vec3 uCameraPos;
 out vec4 fragColor;
 void main() {
   vec4 base = uColor;
-  if (uUseTexture == 1) base *= texture(uTexture, vUv);
+#if MESH_TEXTURE
+  base *= texture(uTexture, vUv);
+#endif
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
+#if MESH_KIND != 1 || MESH_RIM
   vec3 v = normalize(uCameraPos - vWorld);
-  if (uKind == 2) {
-    float wobble = sin(vObject.x * 5.0 + vObject.z * 3.0) * 0.35;
-    float band = 0.5 + 0.5 * sin((vObject.y + wobble * 0.1) * uBandFrequency * 6.2831853);
-    base.rgb = mix(base.rgb, uSecondary.rgb, band * uSecondary.a);
-  }
+#endif
+#if MESH_KIND == 2
+  float wobble = sin(vObject.x * 5.0 + vObject.z * 3.0) * 0.35;
+  float band = 0.5 + 0.5 * sin((vObject.y + wobble * 0.1) * uBandFrequency * 6.2831853);
+  base.rgb = mix(base.rgb, uSecondary.rgb, band * uSecondary.a);
+#endif
   vec3 rgb;
-  if (uKind == 1) {
-    rgb = base.rgb + uEmission;
-  } else {
-    vec3 l = -uLightDir;
-    float diffuse = max(dot(n, l), 0.0);
-    vec3 h = normalize(l + v);
-    float specular = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6;
-    rgb = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * specular * step(0.0001, diffuse) + uEmission;
-  }
+#if MESH_KIND == 1
+  rgb = base.rgb + uEmission;
+#else
+  vec3 l = -uLightDir;
+  float diffuse = max(dot(n, l), 0.0);
+  rgb = base.rgb * (uAmbient + uLightColor * diffuse) + uEmission;
+#if MESH_SPECULAR
+  vec3 h = normalize(l + v);
+  float specular = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6;
+  rgb += uLightColor * specular * step(0.0001, diffuse);
+#endif
+#endif
+#if MESH_RIM
   rgb += uRimColor * pow(1.0 - max(dot(n, v), 0.0), uRimPower);
+#endif
   fragColor = vec4(rgb, uOpaque == 1 ? 1.0 : base.a);
 }
 )";

@@ -19,6 +19,29 @@ void Bounds::Encapsulate(const Bounds& other) {
 
 Bounds Bounds::FromMinMax(glm::vec3 min, glm::vec3 max) { return {(min + max) * 0.5f, (max - min) * 0.5f}; }
 
+namespace {
+
+LiveList<Renderer>& LiveRenderers() {
+  static LiveList<Renderer> list;
+  return list;
+}
+
+}  // namespace
+
+Renderer::~Renderer() { LiveRenderers().Remove(*this); }
+
+const std::vector<Renderer*>& Renderer::Live() { return LiveRenderers().Items(); }
+
+void Renderer::OnEnable() {
+  LiveRenderers().Add(*this);
+  OnRendererEnable();
+}
+
+void Renderer::OnDisable() {
+  LiveRenderers().Remove(*this);
+  OnRendererDisable();
+}
+
 Bounds Renderer::GetWorldBounds() const {
   const glm::mat4& m = GetNode().GetLocalToWorld();
   const glm::vec3 center = glm::vec3(m * glm::vec4(localBounds_.center, 1.0f));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/scene/LiveList.h"
+
 #include <memory>
 #include <string>
 
@@ -23,6 +25,17 @@ class Skybox : public Behaviour<Skybox> {
   static Skybox& ForScene(Scene& scene);
   std::string TypeName() const override { return "Skybox"; }
   bool WantsUpdate() const override { return false; }
+
+  Skybox() = default;
+  Skybox(const Skybox&) = default;
+  Skybox& operator=(const Skybox&) = delete;
+  ~Skybox() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class LiveList<Skybox>;
+  LiveSlot liveSlot_;
 };
 
 }  // namespace dy

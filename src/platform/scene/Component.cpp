@@ -21,9 +21,15 @@ App& Component::RequireApp() const {
 
 bool Component::IsActiveAndEnabled() const { return live_; }
 
+void Component::WantsUpdateChanged() {
+  if (!live_ || node_ == nullptr || node_->GetScene() == nullptr) return;
+  node_->GetScene()->GetManager()->GetBehaviours().Relist(*this);
+}
+
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (node_ != nullptr && node_->IsWatched()) Node::NoteWatchedTreeChange();
   if (node_ == nullptr || !node_->IsActiveInHierarchy()) return;
   Behaviours& list = node_->GetScene()->GetManager()->GetBehaviours();
   if (enabled && !live_) {

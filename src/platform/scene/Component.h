@@ -63,8 +63,13 @@ class Component {
   virtual bool OnTapped() { return false; }
   virtual bool HandlesTaps() const { return false; }
 
-  // Whether the app should call Update/LateUpdate; pure data components say false.
+  // Whether the app should call Update/LateUpdate; pure data components say false. Asked as the
+  // component goes live and after its Start; a component whose answer turns true later calls
+  // WantsUpdateChanged.
   virtual bool WantsUpdate() const { return true; }
+  void WantsUpdateChanged();
+  // Whether the node holding it is watched (see Node::WatchedTreeVersion).
+  virtual bool WatchesTree() const { return false; }
 
  private:
   friend class Node;

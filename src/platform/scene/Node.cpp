@@ -73,6 +73,7 @@ Node::Node(std::string name) : name_(std::move(name)), token_(std::make_shared<N
 
 Node::~Node() {
   *token_ = nullptr;
+  if (watched_) NoteWatchedTreeChange();
   // A node freed without the scene's teardown (a template, or a subtree a test drops) must not
   // leave its components in the update list.
   for (auto& c : components_) {
@@ -93,6 +94,7 @@ void Node::RefreshActive(bool parentActive) {
   const bool now = parentActive && activeSelf_ && !pendingDestroy_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  if (watched_) NoteWatchedTreeChange();
   Behaviours* live = scene_ ? &scene_->GetManager()->GetBehaviours() : nullptr;
   if (now) {
     for (size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
@@ -124,6 +126,9 @@ void Node::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.node_ = this;
   components_.push_back(std::move(component));
+  lookups_.clear();
+  if (c.WatchesTree()) watched_ = true;
+  if (watched_) NoteWatchedTreeChange();
   if (!activeInHierarchy_) return;
   c.awoken_ = true;
   c.Awake();
@@ -155,6 +160,7 @@ int Node::GetSiblingIndex() const {
 
 void Node::SetSiblingIndex(int index) {
   if (parent_ == nullptr && scene_ == nullptr) return;
+  NoteSubtreeChange();
   auto owned = Detach();
   if (parent_ != nullptr) {
     parent_->Adopt(std::move(owned), index);
@@ -203,6 +209,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
       (targetScene == nullptr || targetScene->GetManager() != scene_->GetManager())) {
     RefreshActive(false);
   }
+  NoteSubtreeChange();
   auto owned = Detach();
   if (!owned) return;
   Node* oldParent = parent_;
@@ -371,6 +378,18 @@ void Node::LookAt(glm::vec3 worldTarget, glm::vec3 up) {
   SetRotation(glm::quatLookAtLH(f, up));
 }
 
+bool Node::HasWatched() const {
+  if (watched_) return true;
+  for (const auto& child : children_) {
+    if (child->HasWatched()) return true;
+  }
+  return false;
+}
+
+void Node::NoteSubtreeChange() const {
+  if (HasWatched()) NoteWatchedTreeChange();
+}
+
 void Node::CollectComponents(std::vector<Component*>& out) const {
   for (const auto& c : components_) out.push_back(c.get());
   for (const auto& child : children_) child->CollectComponents(out);
@@ -384,6 +403,7 @@ std::unique_ptr<Node> Node::CloneInto(CloneMap& map) const {
   copy->localPosition_ = localPosition_;
   copy->localRotation_ = localRotation_;
   copy->localScale_ = localScale_;
+  copy->watched_ = watched_;
   map[this] = copy.get();
   for (const auto& c : components_) {
     auto cc = c->Clone();

@@ -62,6 +62,10 @@ class Ref {
   T* component_ = nullptr;
 };
 
+// One address per type: the key of a node's component lookups.
+template <class T>
+inline constexpr char kComponentTypeKey = 0;
+
 // A scene node: name, tag, layer, active flag, parent and ordered children, a local transform
 // with a derived world transform, and components. Children and components are owned.
 class Node {
@@ -147,12 +151,20 @@ class Node {
     Attach(std::move(owned));
     return ref;
   }
+  // The first component that is a T. The answer is remembered per type until a component is
+  // added, so a lookup that repeats every frame costs a short scan, not a cast per component.
   template <class T>
   T* GetComponent() const {
-    for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    const void* key = &kComponentTypeKey<T>;
+    for (const Lookup& l : lookups_) {
+      if (l.key == key) return static_cast<T*>(l.found);
     }
-    return nullptr;
+    T* found = nullptr;
+    for (const auto& c : components_) {
+      if ((found = dynamic_cast<T*>(c.get())) != nullptr) break;
+    }
+    lookups_.push_back({key, found});
+    return found;
   }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
@@ -188,6 +200,14 @@ class Node {
   const std::vector<std::unique_ptr<Component>>& GetComponents() const { return components_; }
 
   NodeHandle GetHandle() const { return NodeHandle(token_); }
+
+  // Watched nodes are those holding a component that asks for it (Component::WatchesTree: the
+  // UI's parts). Their activity, place among their siblings, parent and components count as
+  // changes of the watched tree; this counter moves with every such change anywhere, so that
+  // whoever caches a walk over watched nodes (the UI's layout and event pass) knows when to redo it.
+  bool IsWatched() const { return watched_; }
+  static unsigned WatchedTreeVersion() { return watchedTreeVersion_; }
+  static void NoteWatchedTreeChange() { ++watchedTreeVersion_; }
   bool IsPendingDestroy() const { return pendingDestroy_; }
 
   // A deep copy of this node, its descendants and their components, not attached anywhere.
@@ -206,6 +226,15 @@ class Node {
   void Adopt(std::unique_ptr<Node> child, int index);
   std::unique_ptr<Node> CloneInto(CloneMap& map) const;
   void CollectComponents(std::vector<Component*>& out) const;
+  // Notes a watched-tree change when this node or one below it is watched.
+  void NoteSubtreeChange() const;
+  bool HasWatched() const;
+
+  struct Lookup {
+    const void* key;
+    void* found;
+  };
+  static inline unsigned watchedTreeVersion_ = 1;
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -213,10 +242,12 @@ class Node {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool pendingDestroy_ = false;
+  bool watched_ = false;
   Node* parent_ = nullptr;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  mutable std::vector<Lookup> lookups_;
   std::shared_ptr<Node*> token_;
 
   glm::vec3 localPosition_{0.0f};

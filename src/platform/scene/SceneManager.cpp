@@ -1,6 +1,7 @@
 #include "platform/scene/SceneManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace dy {
 
@@ -12,17 +13,31 @@ float AsyncLoad::GetProgress() const {
 }
 
 void Behaviours::Add(Component& c) {
+  ++live_;
+  if (c.started_ && !c.WantsUpdate()) return;
   c.slot_ = static_cast<int>(list_.size());
   list_.push_back(&c);
-  ++live_;
+  ++listed_;
 }
 
-void Behaviours::Remove(Component& c) {
+void Behaviours::Relist(Component& c) {
+  if (!c.live_ || c.slot_ >= 0 || !c.WantsUpdate()) return;
+  c.slot_ = static_cast<int>(list_.size());
+  list_.push_back(&c);
+  ++listed_;
+}
+
+void Behaviours::Unlist(Component& c) {
   if (c.slot_ < 0 || static_cast<size_t>(c.slot_) >= list_.size() || list_[static_cast<size_t>(c.slot_)] != &c) return;
   list_[static_cast<size_t>(c.slot_)] = nullptr;
   c.slot_ = -1;
-  --live_;
-  if (walking_ == 0 && list_.size() > 2 * live_ + 16) Compact();
+  --listed_;
+}
+
+void Behaviours::Remove(Component& c) {
+  if (live_ > 0) --live_;
+  Unlist(c);
+  if (walking_ == 0 && list_.size() > 2 * listed_ + 16) Compact();
 }
 
 void Behaviours::Compact() {
@@ -45,7 +60,7 @@ void Behaviours::Walk(F&& step) {
     if (c != nullptr) step(*c, i);
   }
   --walking_;
-  if (walking_ == 0 && list_.size() != live_) Compact();
+  if (walking_ == 0 && list_.size() != listed_) Compact();
 }
 
 void Behaviours::RunUpdates() {
@@ -55,7 +70,11 @@ void Behaviours::RunUpdates() {
       c.Start();
       if (list_[i] != &c) return;
     }
-    if (c.WantsUpdate()) c.Update();
+    if (c.WantsUpdate()) {
+      c.Update();
+    } else {
+      Unlist(c);
+    }
   });
 }
 
@@ -95,6 +114,7 @@ void SceneManager::MarkSurvive(Node& node) {
   if (node.GetScene() == persistent_.get() || node.GetScene() == nullptr) return;
   Node* root = &node;
   while (root->GetParent() != nullptr) root = root->GetParent();
+  root->NoteSubtreeChange();
   auto owned = root->Detach();
   if (!owned) return;
   owned->AssignScene(persistent_.get());
@@ -143,14 +163,17 @@ void SceneManager::FlushDestroys() {
   }
 }
 
-void SceneManager::ProcessSceneSwitch() {
-  // Background loads: one build step a frame, then activation once allowed.
+void SceneManager::ProcessSceneSwitch(double frameSeconds) {
+  // Background loads: build steps as the frame's length allows, then activation once allowed.
+  const size_t budget = std::max<size_t>(1, static_cast<size_t>(std::floor(frameSeconds / kLoadStepSeconds + 1e-3)));
   for (size_t i = 0; i < loads_.size(); ++i) {
     auto load = loads_[i];
     if (load->stepsDone_ < load->stepCount_) {
       const auto& steps = definitions_.at(load->name_);
-      steps[load->stepsDone_](*load->staged_);
-      ++load->stepsDone_;
+      for (size_t n = 0; n < budget && load->stepsDone_ < load->stepCount_; ++n) {
+        steps[load->stepsDone_](*load->staged_);
+        ++load->stepsDone_;
+      }
     } else if (load->allowSceneActivation && pendingLoad_.empty()) {
       loads_.erase(loads_.begin() + static_cast<long>(i));
       load->done_ = true;

@@ -9,9 +9,16 @@
 #include "platform/scene/Scene.h"
 
 namespace dy {
+// The frame time a background load takes one step in.
+inline constexpr double kLoadStepSeconds = 1.0 / 60.0;
+}  // namespace dy
+
+namespace dy {
 
 // What a scene is made of: steps that build its nodes, run in order. A plain load runs them all at
-// once; a background load runs one step a frame, so a large scene does not stall a frame.
+// once; a background load runs one step a frame, so a large scene does not stall a frame (one
+// step for every sixtieth of a second of the frame: a frame of a quarter second runs fifteen, so
+// a load takes the same time at any frame time).
 using SceneStep = std::function<void(Scene&)>;
 
 // The handle of a background scene load.
@@ -31,21 +38,28 @@ class AsyncLoad {
   bool done_ = false;
 };
 
-// Live components in the order they became live; the update steps walk this list. Removal leaves a
-// hole that is compacted after the walk, so components may switch each other on and off mid-walk.
+// Live components in the order they became live; the update steps walk this list. A component
+// that wants no updates leaves the walk once it has started (a UI scene is mostly such data), and
+// comes back when it says it wants them (Component::WantsUpdateChanged). Removal leaves a hole
+// that is compacted after the walk, so components may switch each other on and off mid-walk.
 class Behaviours {
  public:
   void Add(Component& c);
   void Remove(Component& c);
+  // Puts a live component back on the walk after its WantsUpdate answer turned true.
+  void Relist(Component& c);
   void RunUpdates();
   void RunLateUpdates();
+  // Live components, walked or not.
   size_t Count() const { return live_; }
 
  private:
   template <class F>
   void Walk(F&& step);
   void Compact();
+  void Unlist(Component& c);
   std::vector<Component*> list_;
+  size_t listed_ = 0;
   size_t live_ = 0;
   int walking_ = 0;
 };
@@ -79,7 +93,8 @@ class SceneManager {
   void QueueDestroy(Node& node);
   // Frame steps, called by the app in its fixed order.
   void FlushDestroys();
-  void ProcessSceneSwitch();
+  // `frameSeconds` (the frame's real length) sets how many steps a background load takes.
+  void ProcessSceneSwitch(double frameSeconds = 0.0);
   // Destroys every scene (shutdown).
   void Clear();
 

@@ -20,6 +20,13 @@ class Bitmap {
 
   int GetWidth() const { return width_; }
   int GetHeight() const { return height_; }
+  // Another size, every pixel cleared (a growing atlas).
+  void Resize(int width, int height) {
+    width_ = width;
+    height_ = height;
+    pixels_.assign(static_cast<size_t>(width * height) * 4, 0);
+    Touch();
+  }
   const std::vector<std::uint8_t>& GetPixels() const { return pixels_; }
   std::vector<std::uint8_t>& MutablePixels() { return MutableRows(0, height_); }
   // Write access that promises to change only rows [top, bottom), so an upload can be partial.

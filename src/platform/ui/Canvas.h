@@ -17,6 +17,7 @@ class Canvas : public Behaviour<Canvas> {
  public:
   std::string TypeName() const override { return "Canvas"; }
   bool WantsUpdate() const override { return false; }
+  bool WatchesTree() const override { return true; }
   void Dump(nlohmann::json& out) const override;
 
   CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
@@ -62,6 +63,7 @@ class CanvasGroup : public Behaviour<CanvasGroup> {
  public:
   std::string TypeName() const override { return "CanvasGroup"; }
   bool WantsUpdate() const override { return false; }
+  bool WatchesTree() const override { return true; }
   void Dump(nlohmann::json& out) const override;
 
   float alpha = 1.0f;

@@ -6,7 +6,11 @@
 
 namespace dy {
 
-GlyphAtlas::GlyphAtlas(const Font& font, int size) : font_(font), bitmap_(size, size) {
+GlyphAtlas::GlyphAtlas(const Font& font, int size, int startSize)
+    : font_(font), maxSize_(size), size_(startSize > 0 ? std::min(startSize, size) : size) {}
+
+void GlyphAtlas::Allocate(int size) {
+  bitmap_.Resize(size, size);
   // White everywhere so that linear filtering at glyph edges never pulls in a dark colour.
   auto& px = bitmap_.MutablePixels();
   for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
@@ -17,11 +21,18 @@ void GlyphAtlas::Reset() {
   pen_ = {1, 1};
   rowHeight_ = 0;
   ++generation_;
+  if (bitmap_.GetWidth() == 0) return;
+  if (size_ < maxSize_) {
+    size_ = std::min(size_ * 2, maxSize_);
+    Allocate(size_);
+    return;
+  }
   auto& px = bitmap_.MutablePixels();
   for (size_t i = 3; i < px.size(); i += 4) px[i] = 0;
 }
 
 bool GlyphAtlas::Place(glm::ivec2 size, glm::ivec2& at) {
+  if (bitmap_.GetWidth() == 0) Allocate(size_);
   const int w = bitmap_.GetWidth(), h = bitmap_.GetHeight();
   if (size.x + 2 > w || size.y + 2 > h) return false;
   if (pen_.x + size.x + 1 > w) {

@@ -21,10 +21,13 @@ struct AtlasGlyph {
 };
 
 // Glyphs rasterised on demand, packed in rows into one texture (white, coverage in alpha).
-// When the atlas is full it starts over; the generation tells users their glyphs moved.
+// When the atlas is full it starts over, twice as large while it is below its largest size; the
+// generation tells users their glyphs moved. Its picture is made with the first glyph, so a run
+// that draws no text (the headless host) holds none.
 class GlyphAtlas {
  public:
-  explicit GlyphAtlas(const Font& font, int size = 1024);
+  // `startSize` 0: the atlas is `size` from the start.
+  explicit GlyphAtlas(const Font& font, int size = 1024, int startSize = 0);
 
   // The glyph at the pixel size, rasterised now if needed. Null when it does not fit even in an
   // empty atlas.
@@ -36,8 +39,11 @@ class GlyphAtlas {
 
  private:
   bool Place(glm::ivec2 size, glm::ivec2& at);
+  void Allocate(int size);
 
   const Font& font_;
+  int maxSize_;
+  int size_;
   Bitmap bitmap_;
   std::map<std::pair<char32_t, int>, AtlasGlyph> glyphs_;
   glm::ivec2 pen_{1, 1};

@@ -25,6 +25,7 @@ class Graphic : public Component {
  public:
   void Dump(nlohmann::json& out) const override;
   bool WantsUpdate() const override { return false; }
+  bool WatchesTree() const override { return true; }
 
   glm::vec4 color{1.0f};
   // Whether touches stop at this graphic (and count as over the UI).

@@ -81,6 +81,7 @@ void RectTransform::SetAnchorMax(glm::vec2 v) { SetAnchors(anchorMin_, v); }
 
 void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
   SyncFromNode();
+  if (min != anchorMin_ || max != anchorMax_) NoteRectChange();
   anchorMin_ = min;
   anchorMax_ = max;
   WriteNode();
@@ -88,18 +89,21 @@ void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
 
 void RectTransform::SetPivot(glm::vec2 v) {
   SyncFromNode();
+  if (v != pivot_) NoteRectChange();
   pivot_ = v;
   WriteNode();
 }
 
 void RectTransform::SetSizeDelta(glm::vec2 v) {
   SyncFromNode();
+  if (v != sizeDelta_) NoteRectChange();
   sizeDelta_ = v;
   WriteNode();
 }
 
 void RectTransform::Stretch(glm::vec4 insets) {
   SyncFromNode();
+  NoteRectChange();
   anchorMin_ = glm::vec2(0.0f);
   anchorMax_ = glm::vec2(1.0f);
   sizeDelta_ = {-(insets.x + insets.z), -(insets.y + insets.w)};
@@ -111,14 +115,22 @@ void RectTransform::Stretch(glm::vec4 insets) {
 void RectTransform::SetSize(glm::vec2 size) {
   SyncFromNode();
   const glm::vec2 parent = IsRoot() ? glm::vec2(0.0f) : ParentRect(GetNode()).size;
-  sizeDelta_ = size - parent * (anchorMax_ - anchorMin_);
+  const glm::vec2 sizeDelta = size - parent * (anchorMax_ - anchorMin_);
+  if (sizeDelta != sizeDelta_) NoteRectChange();
+  sizeDelta_ = sizeDelta;
   WriteNode();
 }
 
 UiRect RectTransform::GetRect() const {
+  // A rectangle depends on those above it: worked out again only after any rectangle or the
+  // watched tree changed, so a still screen asks each one once.
+  if (rectAt_ == rectVersion_ && treeAt_ == Node::WatchedTreeVersion()) return rect_;
   glm::vec2 size = sizeDelta_;
   if (!IsRoot()) size += ParentRect(GetNode()).size * (anchorMax_ - anchorMin_);
-  return {-pivot_ * size, size};
+  rect_ = {-pivot_ * size, size};
+  rectAt_ = rectVersion_;
+  treeAt_ = Node::WatchedTreeVersion();
+  return rect_;
 }
 
 std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {

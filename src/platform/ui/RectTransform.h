@@ -29,6 +29,7 @@ class RectTransform : public Behaviour<RectTransform> {
  public:
   std::string TypeName() const override { return "RectTransform"; }
   bool WantsUpdate() const override { return false; }
+  bool WatchesTree() const override { return true; }
   void Awake() override;
   void Dump(nlohmann::json& out) const override;
 
@@ -60,10 +61,16 @@ class RectTransform : public Behaviour<RectTransform> {
   // Root rectangles (canvases) have no parent rectangle: their size is the size delta.
   bool IsRoot() const;
 
+  // Moves with every change of any rectangle's anchors, pivot or size: with the watched tree's
+  // version (Node::WatchedTreeVersion) it says when a layout pass has anything to do.
+  static unsigned RectVersion() { return rectVersion_; }
+
  private:
   glm::vec2 AnchorOffset() const;  // the reference point of the anchors, in the parent's space
   void SyncFromNode() const;
   void WriteNode() const;
+  static void NoteRectChange() { ++rectVersion_; }
+  static inline unsigned rectVersion_ = 1;
 
   glm::vec2 anchorMin_{0.5f};
   glm::vec2 anchorMax_{0.5f};
@@ -75,6 +82,10 @@ class RectTransform : public Behaviour<RectTransform> {
   mutable glm::vec2 written_{0.0f};
   mutable const Node* parent_ = nullptr;
   mutable bool synced_ = false;
+  // The last GetRect and the versions it was worked out at.
+  mutable UiRect rect_;
+  mutable unsigned rectAt_ = 0;
+  mutable unsigned treeAt_ = 0;
 };
 
 // The parent's rectangle that a node is laid out in; an empty rectangle at the origin when the

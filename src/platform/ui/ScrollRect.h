@@ -14,6 +14,7 @@ class RectMask : public Behaviour<RectMask> {
  public:
   std::string TypeName() const override { return "RectMask"; }
   bool WantsUpdate() const override { return false; }
+  bool WatchesTree() const override { return true; }
 };
 
 enum class MovementType { Unrestricted, Elastic, Clamped };
@@ -25,6 +26,7 @@ class ScrollRect : public Behaviour<ScrollRect> {
  public:
   std::string TypeName() const override { return "ScrollRect"; }
   bool WantsUpdate() const override { return false; }
+  bool WatchesTree() const override { return true; }
   void Dump(nlohmann::json& out) const override;
   void OnCloned(const CloneMap& map) override;
   void OnDisable() override;

@@ -15,6 +15,7 @@ namespace dy {
 class Selectable : public Component {
  public:
   bool WantsUpdate() const override { return false; }
+  bool WatchesTree() const override { return true; }
   void Dump(nlohmann::json& out) const override;
   void OnCloned(const CloneMap& map) override;
   void OnDisable() override;

@@ -61,7 +61,8 @@ UiSystem::UiSystem(Options options) : options_(std::move(options)) {
     for (size_t i = 0; i < px.size(); ++i) px[i] = (b == &white_ || i % 4 != 3) ? 255 : 0;
   }
   font_ = Font::Load(options_.fontPath);
-  if (font_) atlas_ = std::make_unique<GlyphAtlas>(*font_, 2048);
+  // From 512 pixels up to 2048 as the texts need: a screen of Latin text fits the smallest.
+  if (font_) atlas_ = std::make_unique<GlyphAtlas>(*font_, 2048, 512);
 }
 
 UiSystem::~UiSystem() { ReleaseGraphics(); }
@@ -79,16 +80,39 @@ const AtlasGlyph* UiSystem::GetGlyph(char32_t codepoint, int pixelSize) {
 
 const Bitmap& UiSystem::GetGlyphBitmap() const { return atlas_ ? atlas_->GetBitmap() : emptyAtlas_; }
 
+GroupState UiElement::Group() const {
+  GroupState s;
+  for (const CanvasGroup* g : groups) {
+    if (!g->IsEnabled()) continue;
+    s.alpha *= g->alpha;
+    s.interactable = s.interactable && g->interactable;
+    s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+    if (g->ignoreParentGroups) break;
+  }
+  return s;
+}
+
+const std::vector<Canvas*>& UiSystem::RootCanvases(SceneManager& scenes) {
+  const unsigned tree = Node::WatchedTreeVersion();
+  if (rootsOf_ == &scenes && rootsAt_ == tree) return roots_;
+  roots_.clear();
+  ForEachRootCanvas(scenes, [this](Canvas& canvas) { roots_.push_back(&canvas); });
+  rootsOf_ = &scenes;
+  rootsAt_ = tree;
+  return roots_;
+}
+
 void UiSystem::UpdateLayout(SceneManager& scenes, glm::ivec2 screenSize) {
   const glm::vec2 screen(screenSize);
-  ForEachRootCanvas(scenes, [&](Canvas& canvas) {
-    Node& node = canvas.GetNode();
+  const std::vector<Canvas*> roots = RootCanvases(scenes);
+  for (Canvas* canvas : roots) {
+    Node& node = canvas->GetNode();
     auto* rt = node.GetComponent<RectTransform>();
     if (rt == nullptr) rt = &node.AddComponent<RectTransform>();
-    if (canvas.renderMode == CanvasRenderMode::ScreenSpaceOverlay) {
+    if (canvas->renderMode == CanvasRenderMode::ScreenSpaceOverlay) {
       const auto* scaler = node.GetComponent<CanvasScaler>();
       const float scale = scaler && scaler->IsEnabled() ? scaler->ScaleFactorFor(screen) : 1.0f;
-      canvas.scaleFactor_ = scale;
+      canvas->scaleFactor_ = scale;
       // Written only when they change, so a still screen leaves every UI transform clean.
       if (rt->GetPivot() != glm::vec2(0.5f)) rt->SetPivot(glm::vec2(0.5f));
       if (rt->GetSizeDelta() != screen / scale) rt->SetSizeDelta(screen / scale);
@@ -99,10 +123,20 @@ void UiSystem::UpdateLayout(SceneManager& scenes, glm::ivec2 screenSize) {
       const glm::vec3 localScale = glm::vec3(scale) / parentScale;
       if (node.GetLocalScale() != localScale) node.SetLocalScale(localScale);
     } else {
-      canvas.scaleFactor_ = 1.0f;
+      canvas->scaleFactor_ = 1.0f;
     }
-    RefreshRects(node);
-  });
+  }
+  // The rectangles' places follow from the rectangles and the tree alone: with neither changed
+  // since the last pass there is nothing to place.
+  if (laidOutOf_ == &scenes && laidOutTree_ == Node::WatchedTreeVersion() &&
+      laidOutRects_ == RectTransform::RectVersion() && laidOutScreen_ == screenSize) {
+    return;
+  }
+  for (Canvas* canvas : RootCanvases(scenes)) RefreshRects(canvas->GetNode());
+  laidOutOf_ = &scenes;
+  laidOutTree_ = Node::WatchedTreeVersion();
+  laidOutRects_ = RectTransform::RectVersion();
+  laidOutScreen_ = screenSize;
 }
 
 Camera* UiSystem::CameraFor(SceneManager& scenes, const Canvas& root) const {
@@ -112,30 +146,28 @@ Camera* UiSystem::CameraFor(SceneManager& scenes, const Canvas& root) const {
   return Camera::FindMain(scenes);
 }
 
-void UiSystem::CollectNode(Node& node, UiLayer& layer, std::vector<UiLayer>& out,
+void UiSystem::CollectNode(Node& node, UiLayer& layer, std::vector<UiLayer>& out, std::vector<const CanvasGroup*>& groups,
                            std::vector<const RectTransform*>& masks, int& discovery) {
   if (auto* c = node.GetComponent<Canvas>(); c != nullptr && c != layer.canvas) {
+    sortings_.push_back({c, c->sortingOrder, c->overrideSorting, c->renderMode});
     if (!c->IsEnabled()) return;
     if (c->overrideSorting) {
       UiLayer sub;
       sub.canvas = c;
       sub.root = layer.root;
       sub.world = layer.world;
-      sub.camera = layer.camera;
       sub.order = c->sortingOrder;
       sub.sequence = ++discovery;
-      CollectNode(node, sub, out, masks, discovery);
+      CollectNode(node, sub, out, groups, masks, discovery);
       out.push_back(std::move(sub));
       return;
     }
   }
-  GroupState group;
-  bool groupKnown = false;
+  const auto* group = node.GetComponent<CanvasGroup>();
+  if (group != nullptr) groups.push_back(group);
   for (const auto& comp : node.GetComponents()) {
     if (auto* g = dynamic_cast<Graphic*>(comp.get()); g != nullptr && g->IsActiveAndEnabled()) {
-      if (!groupKnown) group = GroupStateOf(node);
-      groupKnown = true;
-      layer.elements.push_back({g, group, masks});
+      layer.elements.push_back({g, {groups.rbegin(), groups.rend()}, masks});
     }
     if (auto* s = dynamic_cast<Selectable*>(comp.get()); s != nullptr && s->IsActiveAndEnabled()) seenSelectables_.push_back(s);
     if (auto* s = dynamic_cast<ScrollRect*>(comp.get()); s != nullptr && s->IsActiveAndEnabled()) seenScrolls_.push_back(s);
@@ -146,38 +178,65 @@ void UiSystem::CollectNode(Node& node, UiLayer& layer, std::vector<UiLayer>& out
   if (clips) masks.push_back(rt);
   for (int i = 0; i < node.GetChildCount(); ++i) {
     Node* child = node.GetChild(i);
-    if (child->IsActiveInHierarchy()) CollectNode(*child, layer, out, masks, discovery);
+    if (child->IsActiveInHierarchy()) CollectNode(*child, layer, out, groups, masks, discovery);
   }
   if (clips) masks.pop_back();
+  if (group != nullptr) groups.pop_back();
+}
+
+bool UiSystem::LayersStale(const SceneManager& scenes) const {
+  if (layersOf_ != &scenes || layersAt_ != Node::WatchedTreeVersion()) return true;
+  // Sorting is plain data on the canvases: compared, not versioned.
+  return std::any_of(sortings_.begin(), sortings_.end(), [](const Sorting& s) {
+    return s.canvas->sortingOrder != s.order || s.canvas->overrideSorting != s.overrides || s.canvas->renderMode != s.mode;
+  });
+}
+
+std::vector<UiLayer>& UiSystem::Layers(SceneManager& scenes) {
+  if (LayersStale(scenes)) {
+    layers_.clear();
+    sortings_.clear();
+    seenSelectables_.clear();
+    seenScrolls_.clear();
+    int discovery = 0;
+    for (Canvas* canvas : RootCanvases(scenes)) {
+      sortings_.push_back({canvas, canvas->sortingOrder, canvas->overrideSorting, canvas->renderMode});
+      if (!canvas->IsEnabled()) continue;
+      UiLayer layer;
+      layer.canvas = canvas;
+      layer.root = canvas;
+      layer.world = canvas->renderMode == CanvasRenderMode::WorldSpace;
+      layer.order = canvas->sortingOrder;
+      layer.sequence = ++discovery;
+      // Groups above the canvas count too, nearest last on the stack.
+      std::vector<const CanvasGroup*> groups;
+      for (const Node* n = canvas->GetNode().GetParent(); n != nullptr; n = n->GetParent()) {
+        if (const auto* g = n->GetComponent<CanvasGroup>()) groups.insert(groups.begin(), g);
+      }
+      std::vector<const RectTransform*> masks;
+      CollectNode(canvas->GetNode(), layer, layers_, groups, masks, discovery);
+      layers_.push_back(std::move(layer));
+    }
+    // World panels are drawn under the screen canvases; within each kind by order, then tree order.
+    std::sort(layers_.begin(), layers_.end(), [](const UiLayer& a, const UiLayer& b) {
+      if (a.world != b.world) return a.world;
+      if (a.order != b.order) return a.order < b.order;
+      return a.sequence < b.sequence;
+    });
+    layersOf_ = &scenes;
+    layersAt_ = Node::WatchedTreeVersion();
+  }
+  // Cameras come and go with the 3-D scene, which the UI's versions do not follow.
+  for (UiLayer& layer : layers_) layer.camera = layer.world ? CameraFor(scenes, *layer.root) : nullptr;
+  return layers_;
 }
 
 std::vector<UiLayer> UiSystem::CollectLayers(SceneManager& scenes, glm::ivec2 /*screenSize*/) {
   std::vector<UiLayer> out;
-  seenSelectables_.clear();
-  seenScrolls_.clear();
-  int discovery = 0;
-  ForEachRootCanvas(scenes, [&](Canvas& canvas) {
-    if (!canvas.IsEnabled()) return;
-    UiLayer layer;
-    layer.canvas = &canvas;
-    layer.root = &canvas;
-    layer.world = canvas.renderMode == CanvasRenderMode::WorldSpace;
-    layer.order = canvas.sortingOrder;
-    layer.sequence = ++discovery;
-    if (layer.world) {
-      layer.camera = CameraFor(scenes, canvas);
-      if (layer.camera == nullptr) return;
-    }
-    std::vector<const RectTransform*> masks;
-    CollectNode(canvas.GetNode(), layer, out, masks, discovery);
-    out.push_back(std::move(layer));
-  });
-  // World panels are drawn under the screen canvases; within each kind by order, then tree order.
-  std::sort(out.begin(), out.end(), [](const UiLayer& a, const UiLayer& b) {
-    if (a.world != b.world) return a.world;
-    if (a.order != b.order) return a.order < b.order;
-    return a.sequence < b.sequence;
-  });
+  for (const UiLayer& layer : Layers(scenes)) {
+    // A world panel that no camera sees is neither drawn nor touched.
+    if (!layer.world || layer.camera != nullptr) out.push_back(layer);
+  }
   return out;
 }
 
@@ -222,7 +281,7 @@ std::vector<Graphic*> UiSystem::Raycast(const std::vector<UiLayer>& layers, glm:
     Ray3 ray;
     if (!RayFor(*layer, point, screen, ray)) continue;
     for (auto e = layer->elements.rbegin(); e != layer->elements.rend(); ++e) {
-      if (!e->graphic->raycastTarget || !e->group.blocksRaycasts) continue;
+      if (!e->graphic->raycastTarget || !e->Group().blocksRaycasts) continue;
       const RectTransform* rt = e->graphic->GetRectTransform();
       if (rt == nullptr || !HitRect(*rt, ray)) continue;
       const bool inside = std::all_of(e->masks.begin(), e->masks.end(), [&](const RectTransform* m) { return HitRect(*m, ray); });
@@ -234,7 +293,7 @@ std::vector<Graphic*> UiSystem::Raycast(const std::vector<UiLayer>& layers, glm:
 
 std::vector<Graphic*> UiSystem::RaycastAll(SceneManager& scenes, glm::vec2 screenPoint, glm::ivec2 screenSize) {
   UpdateLayout(scenes, screenSize);
-  return Raycast(CollectLayers(scenes, screenSize), screenPoint, screenSize);
+  return Raycast(Layers(scenes), screenPoint, screenSize);
 }
 
 bool UiSystem::IsPointerOverUi(SceneManager& scenes, glm::vec2 screenPoint, glm::ivec2 screenSize) {
@@ -252,10 +311,11 @@ bool UiSystem::ScreenToLocal(SceneManager& scenes, const Node& node, glm::vec2 s
   return RayFor(layer, screenPoint, screenSize, ray) && IntersectLocal(node, ray, local);
 }
 
-void UiSystem::RefreshLooks(Selectable* underPointer, bool held) {
+void UiSystem::RefreshLooks() {
   Selectable* pressed = press_.Get();
+  Selectable* under = lookUnder_.Get();
   for (Selectable* s : seenSelectables_) {
-    s->SetPressed(s == pressed && held && eligibleForClick_ && s == underPointer);
+    s->SetPressed(s == pressed && lookHeld_ && eligibleForClick_ && s == under);
     s->RefreshLook();
   }
 }
@@ -263,10 +323,15 @@ void UiSystem::RefreshLooks(Selectable* underPointer, bool held) {
 void UiSystem::ProcessEvents(SceneManager& scenes, const PointerState& pointer, glm::ivec2 screenSize,
                              float unscaledDeltaTime) {
   UpdateLayout(scenes, screenSize);
-  const std::vector<UiLayer> layers = CollectLayers(scenes, screenSize);
-  const std::vector<Graphic*> hits = Raycast(layers, pointer.position, screenSize);
-  Graphic* top = hits.empty() ? nullptr : hits.front();
-  pointerOverUi_ = top != nullptr;
+  const std::vector<UiLayer>& layers = Layers(scenes);
+  // Without pointer activity nothing can be pressed, dragged or clicked: no hit test.
+  const bool pointerActive = pointer.pressed || pointer.released || pointer.held || pointer.delta != glm::vec2(0.0f);
+  Graphic* top = nullptr;
+  if (pointerActive) {
+    const std::vector<Graphic*> hits = Raycast(layers, pointer.position, screenSize);
+    top = hits.empty() ? nullptr : hits.front();
+    pointerOverUi_ = top != nullptr;
+  }
   Selectable* under = FindHandler<Selectable>(top);
 
   releaseTaken_ = false;
@@ -311,7 +376,11 @@ void UiSystem::ProcessEvents(SceneManager& scenes, const PointerState& pointer, 
     pressOverUi_ = false;
   }
   for (ScrollRect* s : seenScrolls_) s->Tick(unscaledDeltaTime);
-  RefreshLooks(under, pointer.held);
+  if (pointerActive) {
+    lookUnder_ = under;
+    lookHeld_ = pointer.held;
+    RefreshLooks();
+  }
 }
 
 float UiSystem::PixelsPerUnit(const UiLayer& layer, const Node& node, glm::ivec2 screen) const {
@@ -366,11 +435,12 @@ std::vector<UiMesh> UiSystem::BuildMeshes(const std::vector<UiLayer>& layers, gl
     atlasOverflow_ = false;
     meshes.assign(layers.size(), UiMesh{});
     for (size_t i = 0; i < layers.size(); ++i) {
+      if (layers[i].world && layers[i].camera == nullptr) continue;
       for (const UiElement& e : layers[i].elements) {
         DrawContext ctx;
         ctx.ui = this;
         ctx.mesh = &meshes[i];
-        ctx.alpha = e.group.alpha;
+        ctx.alpha = e.Group().alpha;
         ctx.pixelsPerUnit = PixelsPerUnit(layers[i], e.graphic->GetNode(), screenSize);
         ctx.clipped = !e.masks.empty();
         if (ctx.clipped) {
@@ -388,7 +458,9 @@ std::vector<UiMesh> UiSystem::BuildMeshes(const std::vector<UiLayer>& layers, gl
 void UiSystem::Render(SceneManager& scenes, glm::ivec2 screenSize) {
   if (screenSize.x <= 0 || screenSize.y <= 0) return;
   UpdateLayout(scenes, screenSize);
-  const std::vector<UiLayer> layers = CollectLayers(scenes, screenSize);
+  const std::vector<UiLayer>& layers = Layers(scenes);
+  // Looks are only seen here: kept up with what the game changed (a button locked) once a frame.
+  RefreshLooks();
   const std::vector<UiMesh> meshes = BuildMeshes(layers, screenSize);
   if (!renderer_) renderer_ = std::make_unique<UiRenderer>();
   renderer_->Draw(layers, meshes, screenSize);

@@ -35,8 +35,10 @@ struct PointerState {
 // One drawn and touchable element as the frame sees it.
 struct UiElement {
   Graphic* graphic = nullptr;
-  GroupState group;
+  std::vector<const CanvasGroup*> groups;   // every canvas group from its node up, nearest first
   std::vector<const RectTransform*> masks;  // every clipping rectangle above it
+  // What the groups say now (their values may change while the tree stands still).
+  GroupState Group() const;
 };
 
 // A canvas (or a sub-canvas with its own order) with its elements in drawing order.
@@ -72,7 +74,9 @@ class UiSystem {
   UiSystem& operator=(const UiSystem&) = delete;
 
   // Frame steps. ProcessEvents runs after input and before the updates; Render after the 3-D
-  // render (it draws over it, world canvases depth-tested against it).
+  // render (it draws over it, world canvases depth-tested against it). Both redo the layout and
+  // the walk of the canvases only when a rectangle, the UI tree or the screen changed since; the
+  // pointer is looked at only when it did something (pressed, held, released or moved).
   void ProcessEvents(SceneManager& scenes, const PointerState& pointer, glm::ivec2 screenSize, float unscaledDeltaTime);
   void Render(SceneManager& scenes, glm::ivec2 screenSize);
   // Frees the GPU objects; call while the GL context is still current (the destructor does too).
@@ -80,13 +84,13 @@ class UiSystem {
 
   // Places every canvas and rectangle for the screen size (ProcessEvents and Render do it first).
   void UpdateLayout(SceneManager& scenes, glm::ivec2 screenSize);
-  // The canvases in drawing order with their live elements.
+  // The canvases in drawing order with their live elements (a copy of what the frame uses).
   std::vector<UiLayer> CollectLayers(SceneManager& scenes, glm::ivec2 screenSize);
   // Every touchable graphic under the point, top-most first; buttons that cannot be pressed and
   // groups that are not interactable count too.
   std::vector<Graphic*> RaycastAll(SceneManager& scenes, glm::vec2 screenPoint, glm::ivec2 screenSize);
   bool IsPointerOverUi(SceneManager& scenes, glm::vec2 screenPoint, glm::ivec2 screenSize);
-  // What the last ProcessEvents saw under the pointer.
+  // What the last ProcessEvents that had pointer activity saw under the pointer.
   bool WasPointerOverUi() const { return pointerOverUi_; }
   // Whether the pointer's release in the last ProcessEvents belonged to the UI: it went up over a
   // UI element, or it ended a press that began on one. Judged before the release's click ran, so
@@ -118,10 +122,16 @@ class UiSystem {
   std::vector<Graphic*> Raycast(const std::vector<UiLayer>& layers, glm::vec2 point, glm::ivec2 screen) const;
   static bool IntersectLocal(const Node& node, const Ray3& ray, glm::vec2& local);
   Camera* CameraFor(SceneManager& scenes, const Canvas& root) const;
-  void CollectNode(Node& node, UiLayer& layer, std::vector<UiLayer>& out, std::vector<const RectTransform*>& masks, int& discovery);
+  void CollectNode(Node& node, UiLayer& layer, std::vector<UiLayer>& out, std::vector<const CanvasGroup*>& groups,
+                   std::vector<const RectTransform*>& masks, int& discovery);
+  // The root canvases as a walk of the scenes finds them; walked again after a tree change.
+  const std::vector<Canvas*>& RootCanvases(SceneManager& scenes);
+  // The layers the frame works with, collected again after a tree change, with their cameras.
+  std::vector<UiLayer>& Layers(SceneManager& scenes);
+  bool LayersStale(const SceneManager& scenes) const;
   glm::ivec4 ScissorOf(const UiLayer& layer, const std::vector<const RectTransform*>& masks, glm::ivec2 screen) const;
   float PixelsPerUnit(const UiLayer& layer, const Node& node, glm::ivec2 screen) const;
-  void RefreshLooks(Selectable* underPointer, bool held);
+  void RefreshLooks();
 
   Options options_;
   std::unique_ptr<Font> font_;
@@ -140,7 +150,31 @@ class UiSystem {
   bool pointerOverUi_ = false;
   bool pressOverUi_ = false;
   bool releaseTaken_ = false;
-  // What the last CollectLayers walked past.
+  // The button under the pointer and whether it was held, as the looks last showed them.
+  Ref<Selectable> lookUnder_;
+  bool lookHeld_ = false;
+
+  // What the caches were made from: the scenes and the versions of the tree and the rectangles.
+  const SceneManager* rootsOf_ = nullptr;
+  unsigned rootsAt_ = 0;
+  std::vector<Canvas*> roots_;
+  const SceneManager* laidOutOf_ = nullptr;
+  unsigned laidOutTree_ = 0;
+  unsigned laidOutRects_ = 0;
+  glm::ivec2 laidOutScreen_{-1};
+  // The canvases' sorting as the layers were collected, to notice a change of it.
+  struct Sorting {
+    const Canvas* canvas;
+    int order;
+    bool overrides;
+    CanvasRenderMode mode;
+    bool operator==(const Sorting&) const = default;
+  };
+  const SceneManager* layersOf_ = nullptr;
+  unsigned layersAt_ = 0;
+  std::vector<Sorting> sortings_;
+  std::vector<UiLayer> layers_;
+  // What the last collection walked past.
   std::vector<Selectable*> seenSelectables_;
   std::vector<ScrollRect*> seenScrolls_;
 };

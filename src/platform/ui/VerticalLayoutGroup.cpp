@@ -43,6 +43,11 @@ float VerticalLayoutGroup::GetPreferredWidth() const {
   return widest + padding.left + padding.right;
 }
 
+void VerticalLayoutGroup::LateUpdate() {
+  if (laidOutTree_ == Node::WatchedTreeVersion() && laidOutRects_ == RectTransform::RectVersion()) return;
+  Layout();
+}
+
 void VerticalLayoutGroup::Layout() {
   auto* self = GetNode().GetComponent<RectTransform>();
   if (self == nullptr) return;
@@ -58,6 +63,8 @@ void VerticalLayoutGroup::Layout() {
     PlaceChild(child, top, *self);
     top += child.GetRect().size.y + spacing;
   });
+  laidOutTree_ = Node::WatchedTreeVersion();
+  laidOutRects_ = RectTransform::RectVersion();
 }
 
 void VerticalLayoutGroup::PlaceChild(RectTransform& child, float top, const RectTransform& self) const {

@@ -23,13 +23,14 @@ struct RectOffset {
 // childControlWidth they are also stretched across the group between the side paddings;
 // otherwise their horizontal placement is left as authored.
 //
-// It lays out every late update, writing only what changed, and at once through Layout() (for
-// code that adds rows and reads their places in the same frame). A ContentSizeFitter on the same
-// node is applied first, so that a list grows with its rows.
+// It lays out in the late update after any rectangle or the UI tree changed (a row added, shown,
+// hidden or resized), writing only what changed, and at once through Layout() (for code that adds
+// rows and reads their places in the same frame). A ContentSizeFitter on the same node is applied
+// first, so that a list grows with its rows.
 class VerticalLayoutGroup : public Behaviour<VerticalLayoutGroup> {
  public:
   std::string TypeName() const override { return "VerticalLayoutGroup"; }
-  void LateUpdate() override { Layout(); }
+  void LateUpdate() override;
   void Dump(nlohmann::json& out) const override;
 
   RectOffset padding;
@@ -45,6 +46,9 @@ class VerticalLayoutGroup : public Behaviour<VerticalLayoutGroup> {
 
  private:
   void PlaceChild(RectTransform& child, float top, const RectTransform& self) const;
+  // The versions of the tree and the rectangles the last layout left behind.
+  unsigned laidOutTree_ = 0;
+  unsigned laidOutRects_ = 0;
 };
 
 }  // namespace dy

@@ -97,6 +97,35 @@ TEST_F(AppTickTest, StepsRunInTheFixedFrameOrder) {
   EXPECT_EQ(firsts, expected);
 }
 
+// Frame-end steps run after everything else of the frame, every frame, in the order added; a step
+// added while they run starts with the next frame, and a step may remove itself or another one.
+TEST_F(AppTickTest, FrameEndStepsCloseEveryFrame) {
+  Node& a = app.scenes.GetActiveScene().CreateNode("A");
+  a.AddComponent<Recorder>(&log);
+  app.Tick(0.0f);
+  log.clear();
+  int late = 0;
+  const int first = app.AddFrameEndStep([this] { log.push_back("end 1"); });
+  int second = 0;
+  second = app.AddFrameEndStep([this, &second, &late] {
+    log.push_back("end 2");
+    app.RemoveFrameEndStep(second);
+    app.AddFrameEndStep([&late] { ++late; });
+  });
+  app.Tick(0.1f);
+  EXPECT_EQ(log, (Log{"update", "late", "end 1", "end 2"}));
+  EXPECT_EQ(late, 0) << "added while the steps ran: next frame";
+  log.clear();
+  app.Tick(0.1f);
+  EXPECT_EQ(log, (Log{"update", "late", "end 1"})) << "the second removed itself";
+  EXPECT_EQ(late, 1);
+  app.RemoveFrameEndStep(first);
+  log.clear();
+  app.Tick(0.1f);
+  EXPECT_EQ(log, (Log{"update", "late"}));
+  EXPECT_EQ(late, 2);
+}
+
 TEST_F(AppTickTest, TapReachesTheNodeUnderThePointerThroughTheMainCamera) {
   Scene& scene = app.scenes.GetActiveScene();
   Node& cameraNode = scene.CreateNode("Camera");

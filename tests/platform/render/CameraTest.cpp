@@ -133,6 +133,36 @@ TEST(CameraRig, TurningThePivotOrbitsTheCameraAroundIt) {
   }
 }
 
+// With several candidates the tree order decides, and a camera gone is never the answer.
+TEST(CameraFindMain, TreeOrderDecidesBetweenLikeCamerasAndAGoneOneIsForgotten) {
+  App app;
+  Scene& scene = app.scenes.GetActiveScene();
+  Node& second = scene.CreateNode("Second");
+  Node& first = scene.CreateNode("First");
+  first.SetSiblingIndex(0);
+  Camera& b = second.AddComponent<Camera>();
+  Camera& a = first.AddComponent<Camera>();
+  EXPECT_EQ(Camera::FindMain(app.scenes), &a) << "first in the tree, though enabled later";
+  first.SetTag("MainCamera");
+  second.SetTag("MainCamera");
+  EXPECT_EQ(Camera::FindMain(app.scenes), &a);
+  Destroy(&first);
+  app.scenes.FlushDestroys();
+  EXPECT_EQ(Camera::FindMain(app.scenes), &b);
+  // A camera of a template, in no scene, is no candidate; nor one of another app.
+  Node loose("Template");
+  loose.AddComponent<Camera>();
+  App other;
+  other.scenes.GetActiveScene().CreateNode("Other").AddComponent<Camera>();
+  EXPECT_EQ(Camera::FindMain(app.scenes), &b);
+  {
+    auto dropped = std::make_unique<Node>("Dropped");
+    dropped->AddComponent<Camera>();
+  }
+  second.SetActive(false);
+  EXPECT_EQ(Camera::FindMain(app.scenes), nullptr);
+}
+
 TEST(CameraFindMain, PrefersTheActiveTaggedCameraThenTheFirstActiveOne) {
   App app;
   Scene& scene = app.scenes.GetActiveScene();

@@ -273,6 +273,65 @@ TEST_F(SceneRender, BatchesSharedMaterialsAndSkipsWhatIsOutOfView) {
   EXPECT_EQ(stats.drawCalls, 1 + 7 + 1 + 1 + 1 + 1);
 }
 
+// The sky is kept as a picture while the camera stands still: the kept picture is the sky as
+// drawn anew, a turned camera or a changed sky draws it again, and a frame with nothing but sky
+// shows it whole.
+TEST_F(SceneRender, TheKeptSkyIsTheSkyDrawnAnew) {
+  for (Node* n : {app.scenes.GetActiveScene().Find("Main Camera"), app.scenes.GetActiveScene().Find("Sky")}) ASSERT_NE(n, nullptr);
+  // Only sky in view: the props are moved out of it.
+  for (int i = 0; i < app.scenes.GetActiveScene().GetRootCount(); ++i) {
+    Node* n = app.scenes.GetActiveScene().GetRoot(i);
+    if (n->GetComponent<MeshRenderer>() || n->GetComponent<LineRenderer>() || n->GetComponent<ParticleSystem>()) n->SetActive(false);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  Gfx().Render(app.scenes, {kWidth, kHeight});
+  const auto first = ReadFramebufferRgba(kWidth, kHeight);
+  Gfx().Render(app.scenes, {kWidth, kHeight});
+  EXPECT_EQ(ReadFramebufferRgba(kWidth, kHeight), first) << "the kept picture";
+  EXPECT_EQ(Gfx().GetStats().drawCalls, 1);
+
+  Node& cam = *app.scenes.GetActiveScene().Find("Main Camera");
+  cam.SetEulerAngles({-30, 15, 0});
+  Gfx().Render(app.scenes, {kWidth, kHeight});
+  const auto turned = ReadFramebufferRgba(kWidth, kHeight);
+  EXPECT_NE(turned, first);
+  cam.SetEulerAngles({0, 0, 0});
+  Gfx().Render(app.scenes, {kWidth, kHeight});
+  EXPECT_EQ(ReadFramebufferRgba(kWidth, kHeight), first) << "the same view, the same sky";
+
+  Skybox& sky = *app.scenes.GetActiveScene().Find("Sky")->GetComponent<Skybox>();
+  sky.material = Material::MakeSky({0.4f, 0.05f, 0.05f}, {0.6f, 0.3f, 0.2f}, {0.1f, 0.02f, 0.02f}, 0.0f);
+  Gfx().Render(app.scenes, {kWidth, kHeight});
+  const Rgba top = PixelAt(ReadFramebufferRgba(kWidth, kHeight), kWidth, {2, kHeight - 3});
+  EXPECT_GT(top.r, top.b + 20) << "the new sky, not the kept one: " << Show(top);
+}
+
+// Round shapes far away are drawn with fewer facets; close up, with all of them. The camera
+// sees the same shapes either way.
+TEST_F(SceneRender, FarShapesAreDrawnWithFewerTriangles) {
+  Scene& scene = app.scenes.GetActiveScene();
+  for (int i = 0; i < scene.GetRootCount(); ++i) {
+    if (scene.GetRoot(i)->GetComponent<MeshRenderer>()) scene.GetRoot(i)->SetActive(false);
+  }
+  const auto full = Primitives::Get(PrimitiveType::Sphere);
+  ASSERT_EQ(full->lods.size(), 2u);
+  Node& ball = scene.CreateNode("Ball");
+  ball.AddComponent<MeshRenderer>(PrimitiveType::Sphere, Material::MakeLit({1, 1, 1, 1}));
+  struct Case {
+    float distance;
+    const Mesh* expected;
+  } cases[] = {{1.5f, full.get()}, {20.0f, full->lods[0].mesh.get()}, {60.0f, full->lods[1].mesh.get()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    ball.SetPosition({0, 0.5f, -7.0f + c.distance});
+    Gfx().Render(app.scenes, {kWidth, kHeight});
+    EXPECT_EQ(Gfx().GetStats().meshes, 1);
+    // The sky's triangle, the line's two and the particles' six besides the ball's.
+    EXPECT_EQ(Gfx().GetStats().triangles, static_cast<int>(c.expected->indices.size() / 3) + 1 + 2 + 6);
+  }
+  EXPECT_LT(full->lods[1].mesh->indices.size(), full->indices.size() / 4);
+}
+
 TEST_F(SceneRender, TransparentAndInactiveRenderers) {
   Scene& scene = app.scenes.GetActiveScene();
   // A half-transparent white pane in front of the red box turns it pink; a switched-off black

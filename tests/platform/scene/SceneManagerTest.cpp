@@ -129,6 +129,34 @@ TEST_F(Scenes, BackgroundLoadAllowedFromTheStartSwitchesWhenBuilt) {
   EXPECT_EQ(scenes.GetActiveScene().GetName(), "Main");
 }
 
+// A load takes the same time at any frame time: a step for every sixtieth of a second a frame
+// lasts, at least one a frame.
+TEST_F(Scenes, BackgroundLoadStepsFollowTheFrameTime) {
+  struct Case {
+    double frameSeconds;
+    std::vector<float> progress;  // after each frame until all three steps are built
+  };
+  const float third = 0.9f / 3.0f;
+  const Case cases[] = {{0.0, {third, 2 * third, 0.9f}},
+                        {1.0 / 60.0, {third, 2 * third, 0.9f}},
+                        {2.0 / 60.0, {2 * third, 0.9f}},
+                        {0.25, {0.9f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frameSeconds);
+    scenes.Clear();
+    auto load = scenes.LoadSceneAsync("Main");
+    load->allowSceneActivation = false;
+    for (float expected : c.progress) {
+      scenes.ProcessSceneSwitch(c.frameSeconds);
+      EXPECT_NEAR(load->GetProgress(), expected, 1e-6f);
+    }
+    load->allowSceneActivation = true;
+    scenes.ProcessSceneSwitch(c.frameSeconds);
+    EXPECT_TRUE(load->IsDone());
+    EXPECT_EQ(scenes.GetActiveScene().GetName(), "Main");
+  }
+}
+
 TEST_F(Scenes, APlainLoadSupersedesABackgroundLoad) {
   auto load = scenes.LoadSceneAsync("Main");
   load->allowSceneActivation = false;

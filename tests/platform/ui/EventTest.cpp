@@ -138,6 +138,49 @@ TEST_F(EventTest, LockedButtonsTakeNoClickButStillCountAsUi) {
   }
 }
 
+// The event pass keeps what it found while nothing changes; each change after a still frame is
+// seen by the next touch: a new button, a hidden one, a canvas brought to the front, a group
+// that stops blocking.
+TEST_F(EventTest, TouchesAfterStillFramesSeeWhatChanged) {
+  Node& back = MakeCanvas("Back");
+  Node& front = MakeCanvas("Front");
+  int backClicks = 0, frontClicks = 0, lateClicks = 0;
+  MakeButton(back, "B", {0, 0}, {300, 300}, &backClicks);
+  Button& frontButton = MakeButton(front, "F", {0, 0}, {300, 300}, &frontClicks);
+  const glm::vec2 at(540, 960);
+  for (int i = 0; i < 3; ++i) Idle();
+  Tap(at);
+  EXPECT_EQ(frontClicks, 1) << "the later canvas is on top";
+
+  back.GetComponent<Canvas>()->sortingOrder = 5;
+  Idle();
+  Tap(at);
+  EXPECT_EQ(backClicks, 1) << "raised above the other";
+  back.GetComponent<Canvas>()->sortingOrder = 0;
+
+  Idle();
+  MakeButton(front, "Late", {0, 0}, {100, 100}, &lateClicks);
+  Idle();
+  Tap(at);
+  EXPECT_EQ(lateClicks, 1) << "a button added after a still frame";
+
+  Idle();
+  front.FindChild("Late")->SetActive(false);
+  Idle();
+  Tap(at);
+  EXPECT_EQ(frontClicks, 2) << "a hidden button gives the touch back";
+
+  Idle();
+  front.AddComponent<CanvasGroup>();
+  Idle();
+  front.GetComponent<CanvasGroup>()->blocksRaycasts = false;  // a field, no event of its own
+  Idle();
+  Tap(at);
+  EXPECT_EQ(backClicks, 2);
+  EXPECT_EQ(frontClicks, 2);
+  (void)frontButton;
+}
+
 TEST_F(EventTest, HiddenCanvasesAndPassThroughGroupsLetTouchesThrough) {
   Node& canvas = MakeCanvas();
   int beneath = 0, top = 0;

@@ -181,5 +181,27 @@ TEST_F(LayoutGroupTest, RunsInTheFrameAndStopsWritingOnceSettled) {
   EXPECT_NEAR(ListTop() - Edges(c).x, 220.0f, 1e-3);
 }
 
+// The group lays out when a row or a rectangle changed, not every frame: a row moved by hand on a
+// still list stays put, a hidden row closes its gap, a row grown pushes the rest down.
+TEST_F(LayoutGroupTest, LaysOutAgainOnlyAfterAChange) {
+  Node& a = AddRow(100);
+  Node& b = AddRow(100);
+  Node& c = AddRow(100);
+  app.Tick(1.0f / 60.0f);
+  const float top = ListTop();
+  b.SetLocalPosition(b.GetLocalPosition() + glm::vec3(0, 30, 0));
+  app.Tick(1.0f / 60.0f);
+  EXPECT_NEAR(top - Edges(b).x, 100.0f - 30.0f, 1e-3) << "nothing changed that the list depends on";
+
+  a.SetActive(false);
+  app.Tick(1.0f / 60.0f);
+  EXPECT_NEAR(top - Edges(b).x, 0.0f, 1e-3);
+  EXPECT_NEAR(top - Edges(c).x, 100.0f, 1e-3);
+
+  b.GetComponent<RectTransform>()->SetSizeDelta({-24, 150});
+  app.Tick(1.0f / 60.0f);
+  EXPECT_NEAR(top - Edges(c).x, 150.0f, 1e-3);
+}
+
 }  // namespace
 }  // namespace dy::testing

@@ -66,6 +66,39 @@ struct ScreenCase {
   float scale;
 };
 
+// The layout pass skips a still screen; what changes after one is still placed by the next: a
+// parent resized, a scaler's match changed, the screen turned, a child shown.
+TEST_F(LayoutTest, APassAfterAStillOneStillSeesEveryChange) {
+  Node& canvas = MakeCanvas();
+  Node& panel = MakeRect(canvas, "Panel", {0, 0}, {400, 400});
+  Node& corner = MakeRect(panel, "Corner", {0, 0}, {50, 50}, {1, 1}, {1, 1}, {1, 1});
+  Node& hidden = MakeRect(panel, "Hidden", {0, 0}, {50, 50}, {0, 0}, {0, 0}, {0, 0});
+  hidden.SetActive(false);
+  const auto upperRight = [&] { return glm::vec2(corner.GetComponent<RectTransform>()->GetWorldCorners()[2]); };
+  ui->UpdateLayout(app.scenes, app.screenSize);
+  ui->UpdateLayout(app.scenes, app.screenSize);
+  EXPECT_NEAR(upperRight().x, 540 + 200, 1e-3);
+
+  panel.GetComponent<RectTransform>()->SetSizeDelta({600, 400});
+  ui->UpdateLayout(app.scenes, app.screenSize);
+  EXPECT_NEAR(upperRight().x, 540 + 300, 1e-3);
+
+  panel.GetComponent<RectTransform>()->SetSizeDelta({400, 400});
+  hidden.GetComponent<RectTransform>()->SetAnchoredPosition({10, 10});
+  hidden.SetActive(true);
+  ui->UpdateLayout(app.scenes, app.screenSize);
+  EXPECT_NEAR(hidden.GetComponent<RectTransform>()->GetWorldCorners()[0].x, 540 - 200 + 10, 1e-3)
+      << "placed in the parent as it is now";
+
+  // Half the screen, fitted to the width: everything at half the size.
+  app.screenSize = {540, 960};
+  ui->UpdateLayout(app.scenes, app.screenSize);
+  EXPECT_NEAR(upperRight().x, 270 + 100, 1e-3);
+  canvas.GetComponent<CanvasScaler>()->matchWidthOrHeight = 1.0f;
+  ui->UpdateLayout(app.scenes, app.screenSize);
+  EXPECT_NEAR(upperRight().x, 270 + 100, 1e-3) << "the same ratio fits both ways";
+}
+
 TEST_F(LayoutTest, ScalerFitsWidthOrHeightOnPhoneAndTabletScreens) {
   const ScreenCase cases[] = {
       {"9:16 width", {1080, 1920}, 0.0f, 1.0f},

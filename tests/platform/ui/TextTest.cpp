@@ -140,5 +140,30 @@ TEST_F(TextTest, AtlasKeepsGlyphsApartAndStartsOverWhenFull) {
   EXPECT_EQ(atlas.Get(U'建', 400), nullptr) << "a glyph larger than the atlas";
 }
 
+// A growing atlas holds no picture until its first glyph, and each start-over doubles it up to
+// its largest size, where it starts over at that size.
+TEST_F(TextTest, AGrowingAtlasDoublesUpToItsLargestSize) {
+  GlyphAtlas atlas(*font, 256, 64);
+  EXPECT_EQ(atlas.GetBitmap().GetWidth(), 0);
+  ASSERT_NE(atlas.Get(U'建', 20), nullptr);
+  EXPECT_EQ(atlas.GetBitmap().GetWidth(), 64);
+  const int sizes[] = {128, 256, 256};
+  for (int expected : sizes) {
+    bool failed = false;
+    for (char32_t c = U'一'; c < U'一' + 400 && !failed; ++c) failed = atlas.Get(c, 20) == nullptr;
+    EXPECT_TRUE(failed);
+    const unsigned generation = atlas.GetGeneration();
+    atlas.Reset();
+    EXPECT_EQ(atlas.GetGeneration(), generation + 1);
+    EXPECT_EQ(atlas.GetBitmap().GetWidth(), expected);
+    EXPECT_EQ(atlas.GetBitmap().GetHeight(), expected);
+    EXPECT_EQ(atlas.GetGlyphCount(), 0u);
+    const AtlasGlyph* g = atlas.Get(U'建', 20);
+    ASSERT_NE(g, nullptr);
+    // White with no coverage around the glyph: the whole picture was made anew.
+    EXPECT_EQ(atlas.GetBitmap().At(expected - 1, expected - 1), glm::u8vec4(255, 255, 255, 0));
+  }
+}
+
 }  // namespace
 }  // namespace dy

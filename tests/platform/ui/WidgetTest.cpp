@@ -176,12 +176,17 @@ TEST_F(WidgetTest, GroupAlphaMultipliesDownTheTree) {
   const auto layers = ui->CollectLayers(app.scenes, app.screenSize);
   ASSERT_EQ(layers.size(), 1u);
   ASSERT_EQ(layers[0].elements.size(), 1u);
-  EXPECT_FLOAT_EQ(layers[0].elements[0].group.alpha, 0.25f);
+  EXPECT_FLOAT_EQ(layers[0].elements[0].Group().alpha, 0.25f);
   const auto meshes = ui->BuildMeshes(layers, app.screenSize);
   ASSERT_FALSE(meshes[0].GetVertices().empty());
   EXPECT_EQ(meshes[0].GetVertices()[0].color.a, 51);  // 0.8 * 0.25 of 255
   inner.GetComponent<CanvasGroup>()->ignoreParentGroups = true;
   EXPECT_FLOAT_EQ(GroupStateOf(inner).alpha, 0.5f);
+  // A fade changes the alpha every frame while the tree stands still: each mesh has it.
+  outer.GetComponent<CanvasGroup>()->alpha = 0.1f;
+  inner.GetComponent<CanvasGroup>()->ignoreParentGroups = false;
+  const auto faded = ui->BuildMeshes(ui->CollectLayers(app.scenes, app.screenSize), app.screenSize);
+  EXPECT_EQ(faded[0].GetVertices()[0].color.a, 10);  // 0.8 * 0.05 of 255
 }
 
 TEST_F(WidgetTest, FillsCutTheImage) {
