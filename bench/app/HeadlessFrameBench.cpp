@@ -8,10 +8,10 @@
 
 #include <optional>
 
-#include "support/BusyStation.h"
-#include "support/HeadlessGame.h"
 #include "core/LocalData.h"
 #include "station/BuildingsManager.h"
+#include "support/BusyStation.h"
+#include "support/HeadlessGame.h"
 
 namespace dy {
 namespace {
@@ -39,7 +39,8 @@ void RunSeconds(benchmark::State& state, HeadlessGame& game, bool busy) {
     for (int i = 0; i < kFramesPerIteration; ++i) game.app.Tick(kFrame);
   }
   const double frames = static_cast<double>(state.iterations()) * kFramesPerIteration;
-  state.counters["us_per_frame"] = benchmark::Counter(frames * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["us_per_frame"] =
+      benchmark::Counter(frames * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["game_s_per_wall_s"] = benchmark::Counter(frames * kFrame, benchmark::Counter::kIsRate);
   int nodes = 0;
   for (Scene* scene : game.app.scenes.GetLoadedScenes()) scene->ForEachNode([&nodes](Node&) { ++nodes; });

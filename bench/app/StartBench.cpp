@@ -1,9 +1,9 @@
 // The windowed game's start as the player waits for it: from nothing to the boot scene's first
 // drawn frame on the screen (a window of 540x960, the game's facilities, its sounds, sprites,
 // templates and icons, the save opened, the boot scene built, drawn and presented), beside a bare
-// GL program's start (a window, one clear, one swap) in the same run. Run under xvfb-run. Each iteration is a whole start and is timed whole; the first
-// makes a new save, the others open it as a returning player's start does. The process's own
-// start (loading the program and its libraries) comes on top in both.
+// GL program's start (a window, one clear, one swap) in the same run. Run under xvfb-run. Each iteration is a whole
+// start and is timed whole; the first makes a new save, the others open it as a returning player's start does. The
+// process's own start (loading the program and its libraries) comes on top in both.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>

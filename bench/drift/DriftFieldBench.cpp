@@ -8,21 +8,21 @@
 #include <memory>
 #include <string>
 
-#include "support/BusyStation.h"
-#include "support/HeadlessGame.h"
 #include "core/LocalData.h"
 #include "drift/DriftController.h"
 #include "drift/DriftManager.h"
 #include "fleet/SpaceshipController.h"
 #include "fleet/SpaceshipManager.h"
 #include "platform/store/RecordStore.h"
+#include "support/BusyStation.h"
+#include "support/HeadlessGame.h"
 
 namespace dy {
 namespace {
 
+using bench::FillToCaps;
 using bench::HeadlessGame;
 using bench::kFrame;
-using bench::FillToCaps;
 using bench::SendIdleShips;
 
 void BM_EmptySceneFrame(benchmark::State& state) {

@@ -42,7 +42,8 @@ void BM_FleetFrame(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   for (int i = 0; i < count; ++i) {
     Node& node = ships.CreateChild("ship");
-    node.SetLocalPosition({-25.0f + static_cast<float>(i % 10) * 2.0f, 0.0f, 20.0f + static_cast<float>(i / 10) * 2.0f});
+    node.SetLocalPosition(
+        {-25.0f + static_cast<float>(i % 10) * 2.0f, 0.0f, 20.0f + static_cast<float>(i / 10) * 2.0f});
     agents.push_back(&AddNavAgent(node));
   }
   float t = 0.0f;

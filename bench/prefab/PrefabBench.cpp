@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "platform/assets/AssetLocator.h"
 #include "platform/log/Log.h"
@@ -42,7 +42,8 @@ struct Station {
     std::string children;
     for (int i = 0; i < 40; ++i) {
       if (i > 0) children += ",";
-      children += R"({"template": "buildings/Block", "name": "B)" + std::to_string(i) + R"(", "position": [)" + std::to_string(i * 3) + ", 0, 0]}";
+      children += R"({"template": "buildings/Block", "name": "B)" + std::to_string(i) + R"(", "position": [)" +
+                  std::to_string(i * 3) + ", 0, 0]}";
     }
     std::ofstream(root / "Station.json") << R"({"children": [)" + children + "]}";
     Log::SetQuiet(true);

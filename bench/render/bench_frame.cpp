@@ -11,6 +11,7 @@
 
 #include <sys/resource.h>
 
+#include "core/LocalData.h"
 #include "platform/app/App.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
@@ -25,11 +26,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
-#include "ui/GameSprites.h"
+#include "station/BuildingsManager.h"
 #include "support/BusyStation.h"
 #include "support/HeadlessGame.h"
-#include "core/LocalData.h"
-#include "station/BuildingsManager.h"
+#include "ui/GameSprites.h"
 
 namespace dy {
 namespace {
@@ -45,7 +45,8 @@ double ProcessCpuMs() {
 
 // Reports the process's processor time per iteration since `startMs`.
 void CountWork(benchmark::State& state, double startMs) {
-  state.counters["all_threads_cpu_ms"] = (ProcessCpuMs() - startMs) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["all_threads_cpu_ms"] =
+      (ProcessCpuMs() - startMs) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
 struct Context {
@@ -83,7 +84,8 @@ void BuildScene(App& app, int count, bool ownMaterials) {
   for (int i = 0; i < 8; ++i) palette.push_back(Material::MakeLit({0.3f + 0.08f * i, 0.5f, 0.9f - 0.1f * i, 1}));
   for (int i = 0; i < count; ++i) {
     Node& n = scene.CreateNode("Part");
-    n.SetPosition({static_cast<float>(i % 10) - 4.5f, static_cast<float>((i / 10) % 5), static_cast<float>(i / 50) * 2.0f});
+    n.SetPosition(
+        {static_cast<float>(i % 10) - 4.5f, static_cast<float>((i / 10) % 5), static_cast<float>(i / 50) * 2.0f});
     n.SetLocalScale(glm::vec3(0.7f));
     auto& r = n.AddComponent<MeshRenderer>(types[i % 5], palette[static_cast<size_t>(i % 8)]);
     if (ownMaterials) r.SetColor({0.5f, 0.5f, 0.5f + 0.001f * static_cast<float>(i), 1});

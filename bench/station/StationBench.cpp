@@ -9,14 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "support/BusyStation.h"
-#include "support/HeadlessGame.h"
 #include "core/LocalData.h"
 #include "core/SaveTable.h"
 #include "platform/store/RecordStore.h"
 #include "station/BuildController.h"
 #include "station/BuildingsManager.h"
 #include "station/DataAssets.h"
+#include "support/BusyStation.h"
+#include "support/HeadlessGame.h"
 
 namespace dy {
 namespace {

@@ -48,9 +48,9 @@ struct Building {
   int maxHealth = 0;
   int curHealth = 0;
 };
-DY_RECORD(Building, id, buildName, status, price, defaultIncome, upgradeIncome, incomeType,
-                                   buildTime, curLevel, maxLevel, nextBuildUnlockCondition, unlockCondition, isIncome,
-                                   isUnlockSpaceship, unlockSpaceshipId, isNeedFix, maxHealth, curHealth)
+DY_RECORD(Building, id, buildName, status, price, defaultIncome, upgradeIncome, incomeType, buildTime, curLevel,
+          maxLevel, nextBuildUnlockCondition, unlockCondition, isIncome, isUnlockSpaceship, unlockSpaceshipId,
+          isNeedFix, maxHealth, curHealth)
 
 struct Station {
   std::vector<Building> levelBuildData;
@@ -133,7 +133,8 @@ void BM_BareSqliteInsert(benchmark::State& state) {
     state.SkipWithError("open failed");
     return;
   }
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+  sqlite3_exec(db,
+               "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
                "CREATE TABLE records(key TEXT PRIMARY KEY NOT NULL, body) WITHOUT ROWID;",
                nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
@@ -187,4 +188,3 @@ void BM_StationRecordJsonTreeDump(benchmark::State& state) {
 BENCHMARK(BM_StationRecordJsonTreeDump);
 
 }  // namespace
-

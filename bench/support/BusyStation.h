@@ -46,7 +46,8 @@ inline void SendIdleShips(DriftManager& field, SpaceshipManager& fleet) {
     if (ship == nullptr || !ship->CommandStack().empty()) continue;
     for (Node* object : field.DriftObjects()) {
       auto* drift = object->GetComponent<DriftController>();
-      if (!object->IsActiveSelf() || !object->CompareTag("Meteorite") || drift == nullptr || drift->IsCollection()) continue;
+      if (!object->IsActiveSelf() || !object->CompareTag("Meteorite") || drift == nullptr || drift->IsCollection())
+        continue;
       drift->BeCollected();
       fleet.InsertOperationCommand(SpaceshipStatus::GotoCollection, object);
       break;

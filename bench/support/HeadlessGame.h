@@ -24,8 +24,8 @@
 #include "platform/store/RecordStore.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiSystem.h"
-#include "ui/GameSprites.h"
 #include "scenes/MainScene.h"
+#include "ui/GameSprites.h"
 
 namespace dy::bench {
 
@@ -47,8 +47,7 @@ inline std::shared_ptr<PrefabLibrary> Templates(UiSystem& ui) {
 
 class HeadlessGame {
  public:
-  HeadlessGame()
-      : dir_(std::filesystem::temp_directory_path() / ("driftyard-bench-" + std::to_string(::getpid()))) {
+  HeadlessGame() : dir_(std::filesystem::temp_directory_path() / ("driftyard-bench-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     Log::SetQuiet(true);

@@ -6,10 +6,10 @@
 #pragma once
 
 #ifdef __cplusplus
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -75,8 +75,12 @@ inline to_chars_result dy_float_to_chars(char* first, char* last, double value, 
   return {first + n, errc()};
 }
 
-inline to_chars_result to_chars(char* first, char* last, double value) { return dy_float_to_chars_shortest(first, last, value); }
-inline to_chars_result to_chars(char* first, char* last, float value) { return dy_float_to_chars_shortest(first, last, value); }
+inline to_chars_result to_chars(char* first, char* last, double value) {
+  return dy_float_to_chars_shortest(first, last, value);
+}
+inline to_chars_result to_chars(char* first, char* last, float value) {
+  return dy_float_to_chars_shortest(first, last, value);
+}
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format fmt, int precision) {
   return dy_float_to_chars(first, last, value, fmt, precision);
 }

@@ -44,7 +44,8 @@ class AdEvent {
   }
   // Handlers whose owners still exist.
   std::size_t Count() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return static_cast<bool>(e.owner); }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return static_cast<bool>(e.owner); }));
   }
   bool Has(const Component& owner) const {
     return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == &owner && e.owner; });

@@ -174,8 +174,9 @@ Routine AdMobManager::RewardIsLoad() {
 void AdMobManager::Dump(nlohmann::json& out) const {
   out["rewardedAd"] = AdState(rewardedAd);
   out["interstitialAd"] = AdState(interstitialAd);
-  out["bannerView"] = bannerView ? nlohmann::json{{"adUnit", bannerView->GetAdUnitId()}, {"loaded", bannerView->IsLoaded()}}
-                                 : nlohmann::json(nullptr);
+  out["bannerView"] = bannerView
+                          ? nlohmann::json{{"adUnit", bannerView->GetAdUnitId()}, {"loaded", bannerView->IsLoaded()}}
+                          : nlohmann::json(nullptr);
   out["rewardedLoads"] = rewardedLoads_;
   out["interstitialLoads"] = interstitialLoads_;
   out["retrying"] = IsRetrying();

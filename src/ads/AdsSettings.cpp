@@ -59,8 +59,6 @@ AdsSettings AdsSettings::FromJson(const nlohmann::json& json) {
   return s;
 }
 
-std::filesystem::path AdsSettings::GameFile() {
-  return AssetLocator::Root() / "config" / kAdSettingsFileName;
-}
+std::filesystem::path AdsSettings::GameFile() { return AssetLocator::Root() / "config" / kAdSettingsFileName; }
 
 }  // namespace dy

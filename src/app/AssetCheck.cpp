@@ -49,7 +49,8 @@ class Checker {
     const SpaceshipData catalogue = CheckFleet();
     for (int n = 1; n <= levels; ++n) CheckLevel(n, catalogue);
     const std::string extra = DataAssets::LevelName(levels + 1);
-    if (assets_.Has(extra)) Say("data asset " + File(extra) + ": no station model \"levels/" + extra + "\"; it is not played");
+    if (assets_.Has(extra))
+      Say("data asset " + File(extra) + ": no station model \"levels/" + extra + "\"; it is not played");
     CheckData<IconData>("IconData");
     CheckData<std::vector<MissionInfo>>("Missions");
     CheckData<std::vector<SignInReward>>("SevenDayRewards");
@@ -131,7 +132,8 @@ class Checker {
       }
     }
     // A refused template's loader has said why; the line says what the game goes without.
-    for (const std::string& name : missing) Say("template \"" + name + "\": missing or refused; the game goes without it");
+    for (const std::string& name : missing)
+      Say("template \"" + name + "\": missing or refused; the game goes without it");
   }
 
   // The terms every language must have: each language's own, and those the templates show.

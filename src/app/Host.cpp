@@ -9,14 +9,15 @@
 #include <sstream>
 #include <thread>
 
-#include "app/Script.h"
 #include "app/SaveTransfer.h"
+#include "app/Script.h"
 #include "app/Session.h"
+#include "app/StartupWork.h"
 #include "app/WebHost.h"
 #include "platform/assets/AssetLocator.h"
-#include "app/StartupWork.h"
 #include "platform/calendar/Calendar.h"
 #include "platform/calendar/ManualClock.h"
+#include "platform/calendar/SystemClock.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/log/Utf8.h"
@@ -24,7 +25,6 @@
 #include "platform/render/Window.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/PreferenceStore.h"
-#include "platform/calendar/SystemClock.h"
 
 namespace dy {
 namespace {
@@ -127,7 +127,9 @@ class ScriptRunner {
         session_.Restart();
         return {};
       case Op::SetInt:
-        return Prefs() && Prefs()->SetInt(c.text, static_cast<int>(c.integer)) ? "" : "the preference store cannot be written";
+        return Prefs() && Prefs()->SetInt(c.text, static_cast<int>(c.integer))
+                   ? ""
+                   : "the preference store cannot be written";
       case Op::SetText:
         return Prefs() && Prefs()->SetString(c.text, c.value) ? "" : "the preference store cannot be written";
       case Op::Del:
@@ -194,7 +196,9 @@ class ScriptRunner {
     const glm::vec2 centre = glm::vec2(session_.GetApp().screenSize) * 0.5f;
     // Start wide enough that a closing pinch never crosses the fingers over.
     const float start = std::max(kPinchStartDistance, -change + 40.0f);
-    auto place = [&](float distance, int finger) { return centre + glm::vec2(finger == 0 ? -0.5f : 0.5f, 0.0f) * distance; };
+    auto place = [&](float distance, int finger) {
+      return centre + glm::vec2(finger == 0 ? -0.5f : 0.5f, 0.0f) * distance;
+    };
     GetInput().InjectPress(place(start, 0), 0);
     GetInput().InjectPress(place(start, 1), 1);
     Frames(1);

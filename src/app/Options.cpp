@@ -18,8 +18,8 @@ bool ParseNumber(std::string_view text, T& out) {
 bool ParseSize(std::string_view text, int& w, int& h) {
   const size_t x = text.find('x');
   if (x == std::string_view::npos) return false;
-  return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0 &&
-         w <= 8192 && h <= 8192;
+  return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0 && w <= 8192 &&
+         h <= 8192;
 }
 
 }  // namespace
@@ -66,7 +66,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     } else if (arg == "--dt") {
       double dt = 0;
       // Frames tick in float seconds: a time too small for a float would be no time at all.
-      if (!ParseNumber(value, dt) || !std::isfinite(dt) || dt > 1 || !(static_cast<float>(dt) >= std::numeric_limits<float>::min())) {
+      if (!ParseNumber(value, dt) || !std::isfinite(dt) || dt > 1 ||
+          !(static_cast<float>(dt) >= std::numeric_limits<float>::min())) {
         return fail("--dt needs seconds in (0, 1] that a frame's time can hold, not " + value);
       }
       o.dt = dt;

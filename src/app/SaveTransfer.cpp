@@ -42,7 +42,8 @@ bool ExportSave(const std::filesystem::path& dataDir, const std::filesystem::pat
   }
   Database db(save);
   if (!db.GetSetAsidePath().empty() || !db.IsPersistent()) {
-    error = "the save in " + dataDir.string() + " could not be read (set aside as " + db.GetSetAsidePath().string() + ")";
+    error =
+        "the save in " + dataDir.string() + " could not be read (set aside as " + db.GetSetAsidePath().string() + ")";
     return false;
   }
   return CopySave(db, to, error);

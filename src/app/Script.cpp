@@ -82,7 +82,9 @@ std::string ParseArgs(std::string_view verb, const std::vector<std::string_view>
                       double frameSeconds, ScriptCommand& c) {
   using Op = ScriptCommand::Op;
   const size_t argc = w.size() - 1;
-  auto count = [&](size_t n) { return argc == n ? std::string() : std::string(verb) + " takes " + std::to_string(n) + " argument(s)"; };
+  auto count = [&](size_t n) {
+    return argc == n ? std::string() : std::string(verb) + " takes " + std::to_string(n) + " argument(s)";
+  };
   auto numbers = [&](size_t n) -> std::string {
     if (auto e = count(n); !e.empty()) return e;
     for (size_t i = 0; i < n; ++i) {

@@ -8,13 +8,29 @@ namespace dy {
 // One line of a headless run's script.
 struct ScriptCommand {
   enum class Op {
-    Wait, Frames, Tap, TapAt, Drag, Pinch, Key, ClockAdd, ClockSet, Restart, SetInt, SetText, Del, Dump,
-    AdsFill, AdsLatency, AdsLength, Network
+    Wait,
+    Frames,
+    Tap,
+    TapAt,
+    Drag,
+    Pinch,
+    Key,
+    ClockAdd,
+    ClockSet,
+    Restart,
+    SetInt,
+    SetText,
+    Del,
+    Dump,
+    AdsFill,
+    AdsLatency,
+    AdsLength,
+    Network
   };
   Op op = Op::Frames;
   int line = 0;
-  std::string text;      // PATH, key name, preference key, file, or the clock instant
-  std::string value;     // set-text's value (the rest of the line)
+  std::string text;   // PATH, key name, preference key, file, or the clock instant
+  std::string value;  // set-text's value (the rest of the line)
   // frames N, set-int V, 1/0 for on/off, and the frames a wait runs or the steps of a drag or pinch
   long long integer = 0;
   double numbers[5] = {};

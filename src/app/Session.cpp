@@ -3,9 +3,9 @@
 
 #include <chrono>
 
+#include "ads/AdsSettings.h"
 #include "app/AssetCheck.h"
 #include "app/StateDump.h"
-#include "ads/AdsSettings.h"
 #include "core/LocalData.h"
 #include "core/ObjectPool.h"
 #include "platform/ads/AdSettingsFile.h"
@@ -21,6 +21,7 @@
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Physics.h"
+#include "platform/prefab/PrefabLibrary.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Window.h"
@@ -34,7 +35,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/prefab/PrefabLibrary.h"
 #include "scenes/GameScenes.h"
 #include "scenes/MainScene.h"
 #include "scenes/ModelIcons.h"
@@ -118,7 +118,11 @@ std::shared_ptr<PrefabLibrary> LoadTemplates(App& app) {
 
 Session::Session(Options options, std::filesystem::path dataDir, DateTime startUtc, Window* window,
                  std::shared_ptr<StartupWork> work)
-    : options_(std::move(options)), dataDir_(std::move(dataDir)), startUtc_(startUtc), window_(window), work_(std::move(work)) {}
+    : options_(std::move(options)),
+      dataDir_(std::move(dataDir)),
+      startUtc_(startUtc),
+      window_(window),
+      work_(std::move(work)) {}
 
 Session::~Session() { Kill(); }
 
@@ -207,8 +211,9 @@ void Session::AttachAds(App& app) {
   // Desktops have no mobile ad network: the local one serves the game's own promotions.
   const nlohmann::json settings = ReadAdSettings(AdsSettings::GameFile(), dataDir_ / kAdSettingsFileName);
   const auto network = settings.find("network");
-  auto ads = std::make_shared<LocalAdNetwork>(app.scenes, app.ui, app.device,
-                                              LocalAdSettings::FromJson(network != settings.end() ? *network : nlohmann::json::object()));
+  auto ads = std::make_shared<LocalAdNetwork>(
+      app.scenes, app.ui, app.device,
+      LocalAdSettings::FromJson(network != settings.end() ? *network : nlohmann::json::object()));
   app.ads = ads;
   ApplyWorld(app);
 }
@@ -233,7 +238,8 @@ bool Session::SetWorld(const World& change) {
   if (change.adLength) world_.adLength = change.adLength;
   if (!app_) return true;
   ApplyWorld(*app_);
-  return dynamic_cast<LocalAdNetwork*>(app_->ads.get()) != nullptr || (!change.adFill && !change.adLatency && !change.adLength);
+  return dynamic_cast<LocalAdNetwork*>(app_->ads.get()) != nullptr ||
+         (!change.adFill && !change.adLatency && !change.adLength);
 }
 
 void Session::Kill() {

@@ -18,8 +18,8 @@
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/input/WebTouch.h"
-#include "platform/render/Window.h"
 #include "platform/log/Log.h"
+#include "platform/render/Window.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/Database.h"
 #include "platform/store/WebSaveSync.h"
@@ -143,7 +143,6 @@ EMSCRIPTEN_KEEPALIVE const char* dy_web_export_save() {
 }
 
 EMSCRIPTEN_KEEPALIVE int dy_web_flushes() { return dy::WebSaveSync::FinishedFlushes(); }
-
 }
 
 #endif

@@ -5,8 +5,8 @@
 
 #include "app/Host.h"
 #include "app/Options.h"
-#include "platform/log/Utf8.h"
 #include "app/WebHost.h"
+#include "platform/log/Utf8.h"
 #include "platform/store/SaveFileVfs.h"
 
 namespace {

@@ -40,7 +40,6 @@ class LoadingManager : public Behaviour<LoadingManager> {
   int GetSwitchCount() const { return switches_; }
 
  private:
-
   std::shared_ptr<AsyncLoad> operation_;
   bool isSwitchScene_ = false;
   bool isSetProgress_ = false;

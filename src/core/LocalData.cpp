@@ -119,8 +119,12 @@ int LocalData::SaturatingAdd(int value, int change) {
 }
 
 nlohmann::json LocalData::DumpState() {
-  return {{"money", money},           {"diamond", diamond},       {"levelName", levelName},
-          {"gameInit", gameInit},     {"multiplier", multiplier}, {"driftCount", driftCount},
+  return {{"money", money},
+          {"diamond", diamond},
+          {"levelName", levelName},
+          {"gameInit", gameInit},
+          {"multiplier", multiplier},
+          {"driftCount", driftCount},
           {"curGameTimeScale", curGameTimeScale}};
 }
 

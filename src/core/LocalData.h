@@ -32,8 +32,7 @@ class LocalData {
   // What a change of money tells, in this order: the station refreshes every building's
   // affordability, then the daily missions count the signed change. The station and missions live
   // above this layer, so they are handed in.
-  static void SetMoneyListeners(std::function<void()> refreshAllBuildItem,
-                                std::function<void(int)> handleMoneyMission);
+  static void SetMoneyListeners(std::function<void()> refreshAllBuildItem, std::function<void(int)> handleMoneyMission);
   // Back to the values held before the store is first read (a restarted run).
   static void Reset();
 

@@ -33,14 +33,21 @@ class Merger {
 
   nlohmann::json Merge(const nlohmann::json& defaults, const nlohmann::json& stored, const std::string& path) {
     switch (defaults.type()) {
-      case nlohmann::json::value_t::object: return MergeObject(defaults, stored, path);
-      case nlohmann::json::value_t::array: return MergeArray(defaults, stored, path);
-      case nlohmann::json::value_t::boolean: return Expect(stored.is_boolean(), "a boolean", defaults, stored, path);
-      case nlohmann::json::value_t::string: return Expect(stored.is_string(), "a string", defaults, stored, path);
-      case nlohmann::json::value_t::number_float: return MergeFraction(defaults, stored, path);
+      case nlohmann::json::value_t::object:
+        return MergeObject(defaults, stored, path);
+      case nlohmann::json::value_t::array:
+        return MergeArray(defaults, stored, path);
+      case nlohmann::json::value_t::boolean:
+        return Expect(stored.is_boolean(), "a boolean", defaults, stored, path);
+      case nlohmann::json::value_t::string:
+        return Expect(stored.is_string(), "a string", defaults, stored, path);
+      case nlohmann::json::value_t::number_float:
+        return MergeFraction(defaults, stored, path);
       case nlohmann::json::value_t::number_integer:
-      case nlohmann::json::value_t::number_unsigned: return MergeInteger(defaults, stored, path);
-      default: return stored;  // nothing to check against
+      case nlohmann::json::value_t::number_unsigned:
+        return MergeInteger(defaults, stored, path);
+      default:
+        return stored;  // nothing to check against
     }
   }
 

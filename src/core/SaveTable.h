@@ -48,7 +48,9 @@ T ReadOver(const nlohmann::json& stored, const T& current, std::vector<std::stri
 }
 
 template <class T>
-concept WrittenDirectly = requires(RecordWriter& w, const T& r) { WriteRecord(w, r); };
+concept WrittenDirectly = requires(RecordWriter& w, const T& r) {
+  WriteRecord(w, r);
+};
 
 // Writes the record's JSON text into `out`; false (and `out` empty) when a text field is not
 // UTF-8, for there is nothing sound to store then.

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GamePorts.h"
+#include "core/ObjectPool.h"
 #include "drift/DriftController.h"
 #include "drift/MeteoriteStackController.h"
-#include "core/ObjectPool.h"
 #include "fleet/SpaceshipManager.h"
 #include "platform/app/App.h"
 #include "platform/physics/Collider.h"

@@ -5,11 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GamePorts.h"
 #include "core/LocalData.h"
+#include "core/ObjectPool.h"
 #include "drift/ConverterController.h"
 #include "drift/DriftFlash.h"
 #include "drift/MeteoriteStackController.h"
-#include "core/ObjectPool.h"
 #include "platform/app/App.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -17,15 +18,17 @@
 #include "platform/tween/Tweens.h"
 #include "station/BaseUtils.h"
 #include "util/Utils.h"
-#include "core/GamePorts.h"
 
 namespace dy {
 
 int DriftController::RecyclePayout(DriftType type, float multiplier) {
   switch (type) {
-    case DriftType::MeteoriteStack: return Utils::MultipliedIncome(BaseUtils::WreckageIncome, multiplier);
-    case DriftType::Meteorite: return Utils::MultipliedIncome(BaseUtils::MeteoriteIncome, multiplier);
-    default: return 0;
+    case DriftType::MeteoriteStack:
+      return Utils::MultipliedIncome(BaseUtils::WreckageIncome, multiplier);
+    case DriftType::Meteorite:
+      return Utils::MultipliedIncome(BaseUtils::MeteoriteIncome, multiplier);
+    default:
+      return 0;
   }
 }
 

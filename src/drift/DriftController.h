@@ -14,7 +14,6 @@ namespace dy {
 class Collider;
 class Rigidbody;
 
-
 // What every drift object asks of the spawner that placed it; bound by the main scene's
 // composition. Unbound, nothing is counted and a delivered object goes back to the scene root.
 class DriftSpawnerPort {

@@ -5,10 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GamePorts.h"
 #include "core/LocalData.h"
+#include "core/ObjectPool.h"
 #include "drift/DriftController.h"
 #include "drift/DriftFlash.h"
-#include "core/ObjectPool.h"
 #include "fleet/SpaceshipManager.h"
 #include "platform/app/App.h"
 #include "platform/input/Input.h"
@@ -25,7 +26,6 @@
 #include "station/BaseUtils.h"
 #include "station/BuildingsManager.h"
 #include "util/Utils.h"
-#include "core/GamePorts.h"
 
 namespace dy {
 namespace {
@@ -66,9 +66,7 @@ Tweens* DriftManager::GetTweens() const {
 
 // ---- Scene start and the frame ---------------------------------------------------------------
 
-void DriftManager::Awake() {
-  Singleton<DriftManager>::Awake();
-}
+void DriftManager::Awake() { Singleton<DriftManager>::Awake(); }
 
 void DriftManager::Start() {
   GetIsUnlockConverter();
@@ -137,7 +135,8 @@ void DriftManager::DestroyDrift(DriftType type) {
 
 void DriftManager::Remember(Node& object) {
   std::erase_if(objects_, [](const NodeHandle& h) { return !h; });
-  const auto known = std::find_if(objects_.begin(), objects_.end(), [&](const NodeHandle& h) { return h.Get() == &object; });
+  const auto known =
+      std::find_if(objects_.begin(), objects_.end(), [&](const NodeHandle& h) { return h.Get() == &object; });
   if (known == objects_.end()) objects_.push_back(object.GetHandle());
 }
 
@@ -253,7 +252,8 @@ void DriftManager::RayCheck() {
   PortOf<SoundPort>(GetNode()).GetDriftSound();
   if (auto* drift = target->GetComponent<DriftController>()) drift->BeCollected();
   if (auto* flash = target->GetComponent<DriftFlash>()) flash->StartObjectFlash();
-  if (SpaceshipManager* fleet = SpaceshipManager::Instance()) fleet->InsertOperationCommand(SpaceshipStatus::GotoCollection, target);
+  if (SpaceshipManager* fleet = SpaceshipManager::Instance())
+    fleet->InsertOperationCommand(SpaceshipStatus::GotoCollection, target);
 }
 
 // ---- The material tank page --------------------------------------------------------------------
@@ -263,7 +263,8 @@ void DriftManager::OpenMaterialTankPage() {
   const BuildingsManager* station = BuildingsManager::Instance();
   const int baseIncome = station != nullptr ? station->BuildData().baseIncome : 0;
   materialTankRewardNum = Utils::MultipliedIncome(baseIncome * 10.0, LocalData::multiplier);
-  if (Text* text = materialTankRewardText.Get()) text->SetText("+" + Utils::CoinUnit(std::to_string(materialTankRewardNum)));
+  if (Text* text = materialTankRewardText.Get())
+    text->SetText("+" + Utils::CoinUnit(std::to_string(materialTankRewardNum)));
   Node* page = materialTankPage.Get();
   if (page == nullptr) return;
   if (!materialTankAnim.IsActive()) {
@@ -284,7 +285,8 @@ void DriftManager::BuildMaterialTankAnim(Node& page) {
   if (tweens == nullptr) return;
   Sequence sequence = tweens->NewSequence().Pause();
   if (Node* bg = page.Find("Bg")) {
-    if (auto* image = bg->GetComponent<Image>()) sequence.Insert(0.0f, UiTweens::Fade(*tweens, *image, kBackdropAlpha, kPageDuration));
+    if (auto* image = bg->GetComponent<Image>())
+      sequence.Insert(0.0f, UiTweens::Fade(*tweens, *image, kBackdropAlpha, kPageDuration));
   }
   if (Node* content = page.Find("Content")) {
     sequence.Insert(0.0f, tweens->Scale(*content, 1.0f, kPageDuration).SetEase(Ease::OutBack));

@@ -22,7 +22,6 @@ class Button;
 class Text;
 class Tweens;
 
-
 // The drift field around the station: meteorites, wreckage (once a converter stands) and material
 // tanks, each kind spawned on its own game-time timer up to its cap and placed just outside the
 // station's rectangle; the player's taps on them; the material tank page and its ad reward; the

@@ -17,10 +17,14 @@ enum class DriftType : std::int32_t {
 // "materialTank", "meteoriteStack".
 inline std::string_view DriftTypeFieldName(DriftType type) {
   switch (type) {
-    case DriftType::Wreckage: return "wreckage";
-    case DriftType::MaterialTank: return "materialTank";
-    case DriftType::MeteoriteStack: return "meteoriteStack";
-    case DriftType::Meteorite: break;
+    case DriftType::Wreckage:
+      return "wreckage";
+    case DriftType::MaterialTank:
+      return "materialTank";
+    case DriftType::MeteoriteStack:
+      return "meteoriteStack";
+    case DriftType::Meteorite:
+      break;
   }
   return "meteorite";
 }

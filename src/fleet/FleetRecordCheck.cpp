@@ -53,7 +53,8 @@ void FleetRecordCheck::Mend(const SpaceshipData& catalogue, SpaceshipData& recor
       missing.push_back(out.id);
       continue;
     }
-    if (ship->spaceshipType != out.spaceshipType || ship->buildId != out.buildId || ship->iconUiIndex != out.iconUiIndex) {
+    if (ship->spaceshipType != out.spaceshipType || ship->buildId != out.buildId ||
+        ship->iconUiIndex != out.iconUiIndex) {
       problems.push_back("list " + out.id + ": not as the catalogue says");
     }
     if (out.isUnlock && !ship->isUnlock) {

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GamePorts.h"
+#include "fleet/SpaceshipManager.h"
 #include "platform/app/App.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
@@ -14,8 +16,6 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
-#include "core/GamePorts.h"
-#include "fleet/SpaceshipManager.h"
 
 namespace dy {
 namespace {
@@ -40,8 +40,10 @@ bool ShowsCanvas(SpaceshipStatus s) {
     case SpaceshipStatus::Collecting:
     case SpaceshipStatus::GotoFix:
     case SpaceshipStatus::Fix:
-    case SpaceshipStatus::Sail: return true;
-    default: return false;
+    case SpaceshipStatus::Sail:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -116,16 +118,21 @@ void SpaceshipController::SetSpaceshipStatus(Node* destination, SpaceshipStatus 
   SetCanvasShown(true);
   switch (spaceshipStatus) {
     case SpaceshipStatus::GotoBuild:
-    case SpaceshipStatus::Build: ShowIcon(kIconBuild); break;
+    case SpaceshipStatus::Build:
+      ShowIcon(kIconBuild);
+      break;
     case SpaceshipStatus::GotoCollection:
       ShowIcon(destination != nullptr && destination->CompareTag("Wreckage") ? kIconWreckage : kIconCollect);
       break;
-    case SpaceshipStatus::GotoFix: ShowIcon(kIconFix); break;
+    case SpaceshipStatus::GotoFix:
+      ShowIcon(kIconFix);
+      break;
     case SpaceshipStatus::Sail:
       ShowIcon(kIconSail);
       SetEffect(smokeEffect_, true);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

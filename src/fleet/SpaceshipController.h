@@ -37,7 +37,7 @@ class SpaceshipController : public Behaviour<SpaceshipController> {
  public:
   // The status icon sprites, by index, when no fleet supplies its own.
   static constexpr std::array<std::string_view, 5> kStatusIconNames{"StatusCollect", "StatusRepair", "StatusBuild",
-                                                                     "StatusSail", "StatusWreckage"};
+                                                                    "StatusSail", "StatusWreckage"};
   static constexpr int kIconCollect = 0;
   static constexpr int kIconFix = 1;
   static constexpr int kIconBuild = 2;

@@ -22,7 +22,9 @@ bool SpaceshipController::IsArrived() const {
 
 void SpaceshipController::FrameWork() {
   switch (status) {
-    case SpaceshipStatus::GotoBuild: ChooseBuildPosition(); break;
+    case SpaceshipStatus::GotoBuild:
+      ChooseBuildPosition();
+      break;
     case SpaceshipStatus::BuildDone:
       if (LineRenderer* beam = buildEffect_.Get()) {
         const Node* model = buildModel_.Get();
@@ -34,23 +36,46 @@ void SpaceshipController::FrameWork() {
       // Drift objects drift: the chase follows them.
       if (const Node* target = moveDestination_.Get()) MoveTo(target->GetPosition(), false);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 void SpaceshipController::Arrive() {
   switch (status) {
-    case SpaceshipStatus::Patrol: Patrol(); break;
-    case SpaceshipStatus::GotoBuild: ChooseBuildPosition(); break;
-    case SpaceshipStatus::Build: StartHandOver(); break;
-    case SpaceshipStatus::BuildDone: FinishBuild(); break;
-    case SpaceshipStatus::GotoCollection: status = SpaceshipStatus::Collecting; break;
-    case SpaceshipStatus::Collecting: StartPullIn(); break;
-    case SpaceshipStatus::Back: DropOff(); break;
-    case SpaceshipStatus::Standby: CloseCommand(); break;
-    case SpaceshipStatus::GotoFix: status = SpaceshipStatus::Fix; break;
-    case SpaceshipStatus::Fix: StartRepair(); break;
-    case SpaceshipStatus::Sail: ShrinkAway(); break;
+    case SpaceshipStatus::Patrol:
+      Patrol();
+      break;
+    case SpaceshipStatus::GotoBuild:
+      ChooseBuildPosition();
+      break;
+    case SpaceshipStatus::Build:
+      StartHandOver();
+      break;
+    case SpaceshipStatus::BuildDone:
+      FinishBuild();
+      break;
+    case SpaceshipStatus::GotoCollection:
+      status = SpaceshipStatus::Collecting;
+      break;
+    case SpaceshipStatus::Collecting:
+      StartPullIn();
+      break;
+    case SpaceshipStatus::Back:
+      DropOff();
+      break;
+    case SpaceshipStatus::Standby:
+      CloseCommand();
+      break;
+    case SpaceshipStatus::GotoFix:
+      status = SpaceshipStatus::Fix;
+      break;
+    case SpaceshipStatus::Fix:
+      StartRepair();
+      break;
+    case SpaceshipStatus::Sail:
+      ShrinkAway();
+      break;
   }
 }
 

@@ -4,17 +4,17 @@
 #include <algorithm>
 #include <string>
 
+#include "core/GamePorts.h"
 #include "core/LocalData.h"
+#include "fleet/FleetPorts.h"
 #include "fleet/SpaceshipController.h"
+#include "fleet/SpaceshipManager.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMovement.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
 #include "station/BuildController.h"
 #include "station/BuildingsManager.h"
-#include "core/GamePorts.h"
-#include "fleet/FleetPorts.h"
-#include "fleet/SpaceshipManager.h"
 
 namespace dy {
 namespace {
@@ -98,8 +98,9 @@ void SpaceshipController::StartPullIn() {
   if (NavAgent* agent = agent_.Get()) agent->SetStopped(true);
   WithObject(object, [](DriftObjectPort& p, Node& o) { p.StopMove(o); });
   SwitchSound(ShipSound::Inhale, false);
-  tweens->To<float>(GetNode(), [this] { return Progress(); }, [this](float f) { SetProgress(f); }, 1.0f,
-                    kPullInSeconds)
+  tweens
+      ->To<float>(
+          GetNode(), [this] { return Progress(); }, [this](float f) { SetProgress(f); }, 1.0f, kPullInSeconds)
       .SetDelay(kPullInDelay)
       .OnComplete([this] { SetCanvasShown(false); });
   SetEffect(driftEffect_, true);
@@ -182,8 +183,9 @@ void SpaceshipController::Hover() {
   SetEffect(fixEffect_, true);
   Tweens* tweens = GetTweens();
   if (tweens == nullptr) return;
-  tweens->To<float>(GetNode(), [this] { return Progress(); }, [this](float f) { SetProgress(f); }, 1.0f,
-                    kRepairSeconds)
+  tweens
+      ->To<float>(
+          GetNode(), [this] { return Progress(); }, [this](float f) { SetProgress(f); }, 1.0f, kRepairSeconds)
       .SetDelay(kRepairDelay)
       .OnComplete([this] { Repaired(); });
 }

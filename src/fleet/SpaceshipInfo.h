@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "station/SpaceshipType.h"
 #include "platform/store/RecordWriter.h"
+#include "station/SpaceshipType.h"
 
 namespace dy {
 

@@ -8,8 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Data.h"
+#include "core/GamePorts.h"
 #include "core/SaveAction.h"
 #include "core/SaveTable.h"
+#include "fleet/FleetPorts.h"
 #include "fleet/FleetRecordCheck.h"
 #include "fleet/SpaceshipController.h"
 #include "fleet/UiSpaceshipItem.h"
@@ -22,8 +24,6 @@
 #include "station/BaseUtils.h"
 #include "station/BuildItemView.h"
 #include "station/BuildingsManager.h"
-#include "core/GamePorts.h"
-#include "fleet/FleetPorts.h"
 
 namespace dy {
 namespace {
@@ -95,16 +95,19 @@ void SpaceshipManager::CreateSpaceshipItems() {
 }
 
 void SpaceshipManager::RefreshAllSpaceshipSort() {
-  std::erase_if(spaceshipItems, [](const Ref<UiSpaceshipItem>& item) { return !item || item->spaceshipInfo == nullptr; });
+  std::erase_if(spaceshipItems,
+                [](const Ref<UiSpaceshipItem>& item) { return !item || item->spaceshipInfo == nullptr; });
   std::stable_sort(spaceshipItems.begin(), spaceshipItems.end(), [](const auto& a, const auto& b) {
     return a->spaceshipInfo->isUnlock && !b->spaceshipInfo->isUnlock;
   });
-  for (std::size_t i = 0; i < spaceshipItems.size(); ++i) spaceshipItems[i]->GetNode().SetSiblingIndex(static_cast<int>(i));
+  for (std::size_t i = 0; i < spaceshipItems.size(); ++i)
+    spaceshipItems[i]->GetNode().SetSiblingIndex(static_cast<int>(i));
 }
 
 void SpaceshipManager::UnlockUiItem(const std::string& unlockId) {
   for (const Ref<UiSpaceshipItem>& item : spaceshipItems) {
-    if (item && item->spaceshipInfo != nullptr && item->spaceshipInfo->id == unlockId) ShowRow(item->GetNode(), *item->spaceshipInfo);
+    if (item && item->spaceshipInfo != nullptr && item->spaceshipInfo->id == unlockId)
+      ShowRow(item->GetNode(), *item->spaceshipInfo);
   }
   RefreshAllSpaceshipSort();
 }
@@ -156,7 +159,8 @@ Node* SpaceshipManager::CreateDesignatedSpaceship(const std::string& spaceshipId
     }
     Node* page = PortOf<UnlockDetailPort>(GetNode()).UnlockSpaceshipDetail();
     if (page != nullptr) {
-      if (auto icon = At(spaceshipIcons, info.iconUiIndex)) BuildItemView::SetSprite(*page, "Content/Icon/Image", std::move(icon));
+      if (auto icon = At(spaceshipIcons, info.iconUiIndex))
+        BuildItemView::SetSprite(*page, "Content/Icon/Image", std::move(icon));
     }
     return ship;
   }
@@ -188,12 +192,14 @@ void SpaceshipManager::Dump(nlohmann::json& out) const {
   out["curEnterNextLevelNum"] = curEnterNextLevelNum;
   auto rows = nlohmann::json::array();
   for (const Ref<UiSpaceshipItem>& item : spaceshipItems) {
-    if (item && item->spaceshipInfo != nullptr) rows.push_back({{"id", item->spaceshipInfo->id}, {"isUnlock", item->spaceshipInfo->isUnlock}});
+    if (item && item->spaceshipInfo != nullptr)
+      rows.push_back({{"id", item->spaceshipInfo->id}, {"isUnlock", item->spaceshipInfo->isUnlock}});
   }
   out["spaceshipItems"] = std::move(rows);
   const Node* parent = spaceshipParent.Get();
   auto ships = nlohmann::json::array();
-  for (int i = 0; parent != nullptr && i < parent->GetChildCount(); ++i) ships.push_back(parent->GetChild(i)->GetName());
+  for (int i = 0; parent != nullptr && i < parent->GetChildCount(); ++i)
+    ships.push_back(parent->GetChild(i)->GetName());
   out["ships"] = std::move(ships);
   auto held = nlohmann::json::array();
   for (const HeldOrder& order : heldOrders_) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GamePorts.h"
 #include "core/ObjectPool.h"
 #include "platform/app/App.h"
 #include "platform/tween/Tweens.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/Selectable.h"
 #include "rewards/RandomEvents.h"
 #include "rewards/RewardsPorts.h"
-#include "core/GamePorts.h"
 
 namespace dy {
 
@@ -30,7 +30,8 @@ void EventController::Init(RandomEventType type, RandomEvents& parent) {
     made_ = true;
     parentRandomEvents = Ref<RandomEvents>(&parent);
     Node* contentNode = node.Find("Content");
-    content = contentNode != nullptr ? Ref<RectTransform>(contentNode->GetComponent<RectTransform>()) : Ref<RectTransform>();
+    content =
+        contentNode != nullptr ? Ref<RectTransform>(contentNode->GetComponent<RectTransform>()) : Ref<RectTransform>();
     checkBtn = contentNode != nullptr ? Ref<Button>(contentNode->GetComponent<Button>()) : Ref<Button>();
     App* app = GetApp();
     if (RectTransform* rect = content.Get(); rect != nullptr && app != nullptr && app->tweens) {
@@ -92,10 +93,18 @@ void EventController::ResetEvent() {
   RandomEvents* parent = parentRandomEvents.Get();
   if (parent == nullptr) return;
   switch (curEventType) {
-    case RandomEventType::DoubleTime: parent->IsOpenDoubleTimeEvent = false; break;
-    case RandomEventType::DoubleReward: parent->IsOpenDoubleRewardEvent = false; break;
-    case RandomEventType::Money: parent->IsOpenMoneyEvent = false; break;
-    case RandomEventType::Diamond: parent->IsOpenDiamondEvent = false; break;
+    case RandomEventType::DoubleTime:
+      parent->IsOpenDoubleTimeEvent = false;
+      break;
+    case RandomEventType::DoubleReward:
+      parent->IsOpenDoubleRewardEvent = false;
+      break;
+    case RandomEventType::Money:
+      parent->IsOpenMoneyEvent = false;
+      break;
+    case RandomEventType::Diamond:
+      parent->IsOpenDiamondEvent = false;
+      break;
   }
 }
 

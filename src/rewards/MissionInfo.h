@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "core/MissionType.h"
 #include "platform/store/RecordWriter.h"
 #include "rewards/MissionReward.h"
-#include "core/MissionType.h"
 
 namespace dy {
 
@@ -13,8 +13,8 @@ struct MissionInfo {
   std::string name;
   MissionType type = MissionType::Money;
   MissionReward reward;
-  int doneNum = 0;  // the target
-  int curNum = 0;   // progress; may pass the target or fall below 0
+  int doneNum = 0;      // the target
+  int curNum = 0;       // progress; may pass the target or fall below 0
   bool isDone = false;  // the reward has been received
   int uiIndex = 0;
 

@@ -125,7 +125,8 @@ bool MissionManager::IsUsable(const MissionContent& data, std::string& problem) 
   return true;
 }
 
-void MissionManager::CheckRecord(const MissionContent& defaults, MissionContent& record, std::vector<std::string>& problems) {
+void MissionManager::CheckRecord(const MissionContent& defaults, MissionContent& record,
+                                 std::vector<std::string>& problems) {
   std::string problem;
   if (IsUsable(record, problem)) return;
   problems.push_back(problem);

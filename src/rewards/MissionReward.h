@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/store/RecordWriter.h"
 #include "core/AssetType.h"
+#include "platform/store/RecordWriter.h"
 
 namespace dy {
 

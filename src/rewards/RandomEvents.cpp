@@ -13,8 +13,8 @@
 #include "platform/i18n/Localization.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/LocalizedText.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "rewards/EventController.h"
@@ -179,9 +179,11 @@ void RandomEvents::StartEffect(int kind, int duration) {
   if (createCountdownTemplate != nullptr) {
     Node& badge = ObjectPool::Instance().Spawn(kCountdownPool, *createCountdownTemplate, createCountdownParent.Get());
     badge.SetLocalScale({1.0f, 1.0f, 1.0f});
-    if (auto* text = At<Text>(&badge, "Countdown")) text->SetText(Utils::FormatMinutesTime(static_cast<float>(duration)));
+    if (auto* text = At<Text>(&badge, "Countdown"))
+      text->SetText(Utils::FormatMinutesTime(static_cast<float>(duration)));
     if (auto* bg = At<Image>(&badge, "Content/Bg")) bg->SetFillAmount(1.0f);
-    if (auto* icon = At<Image>(&badge, "Content/Icon")) icon->SetSprite(Pick(createCountdownIcons, static_cast<size_t>(kind)));
+    if (auto* icon = At<Image>(&badge, "Content/Icon"))
+      icon->SetSprite(Pick(createCountdownIcons, static_cast<size_t>(kind)));
     effect.badge = badge.GetHandle();
   }
   effect.duration = duration;
@@ -231,7 +233,8 @@ void RandomEvents::StepEffect(int kind) {
     effect.remaining = shown;
     if (auto* text = At<Text>(badge, "Countdown")) text->SetText(Utils::FormatMinutesTime(static_cast<float>(shown)));
   }
-  if (auto* bg = At<Image>(badge, "Content/Bg")) bg->SetFillAmount(1.0f - static_cast<float>(elapsed / effect.duration));
+  if (auto* bg = At<Image>(badge, "Content/Bg"))
+    bg->SetFillAmount(1.0f - static_cast<float>(elapsed / effect.duration));
 }
 
 void RandomEvents::EndEffect(int kind) {
@@ -260,7 +263,8 @@ void RandomEvents::Dump(nlohmann::json& out) const {
     const Node* badge = e.badge.Get();
     const Node* label = badge != nullptr ? badge->Find("Countdown") : nullptr;
     const Text* text = label != nullptr ? label->GetComponent<Text>() : nullptr;
-    effects.push_back({{"running", e.running}, {"remaining", e.remaining}, {"badge", text != nullptr ? text->GetText() : ""}});
+    effects.push_back(
+        {{"running", e.running}, {"remaining", e.remaining}, {"badge", text != nullptr ? text->GetText() : ""}});
   }
   out["effects"] = effects;
 }

@@ -83,7 +83,8 @@ void SignInManager::OnDestroy() {
   Singleton::OnDestroy();
 }
 
-void SignInManager::CheckRecord(const SignInContent& /*defaults*/, SignInContent& r, std::vector<std::string>& problems) {
+void SignInManager::CheckRecord(const SignInContent& /*defaults*/, SignInContent& r,
+                                std::vector<std::string>& problems) {
   if (r.cumulativeNum < 0 || r.cumulativeNum > kDays) {
     problems.push_back("cumulativeNum " + std::to_string(r.cumulativeNum) + " is outside 0 to 7");
     r.cumulativeNum = 0;
@@ -282,7 +283,8 @@ void SignInManager::CloseOfflineRevenue(bool isDouble) {
   isReveice = true;
   PortOf<RewardsMenuPort>(GetNode()).CloseOfflineRevenuePage();
   const std::int64_t amount = static_cast<std::int64_t>(offlineReward) * (isDouble ? 2 : 1);
-  const int paid = amount > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(amount);
+  const int paid =
+      amount > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(amount);
   RewardsAction(GetApp(), [&] { PortOf<RewardsMenuPort>(GetNode()).CoinMoveAnim(paid); });
   App* app = GetApp();
   if (app != nullptr && app->tweens) {

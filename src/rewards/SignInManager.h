@@ -33,13 +33,13 @@ class SignInManager : public Behaviour<SignInManager, Singleton<SignInManager>> 
   static constexpr float kCloseDelay = 0.5f;
 
   // ---- Authored --------------------------------------------------------------------------------
-  SignInContent signInData;                 // the default record, when nothing is stored
+  SignInContent signInData;  // the default record, when nothing is stored
   std::vector<SignInReward> sevenDayRewards;
   std::shared_ptr<const Sprite> normalActiveBg;
   std::shared_ptr<const Sprite> day7ActiveBg;
-  NodeHandle list;                          // the day slots; child i is day i + 1
+  NodeHandle list;  // the day slots; child i is day i + 1
   const Node* lightTemplate = nullptr;
-  NodeHandle offlineRevenue;                // the offline revenue page
+  NodeHandle offlineRevenue;  // the offline revenue page
 
   // ---- State -----------------------------------------------------------------------------------
   bool isOpenSignIn = false;

@@ -32,7 +32,6 @@
 #include "scenes/MainSceneGuide.h"
 #include "scenes/MainScenePorts.h"
 #include "scenes/MainSceneRewards.h"
-#include "core/GamePorts.h"
 #include "station/BuildingsManager.h"
 #include "station/DataAssets.h"
 #include "station/IconData.h"
@@ -209,7 +208,8 @@ void AuthorLevels(Scene& scene, BuildingsManager& station) {
   for (int n = 1; n <= levels; ++n) {
     const std::string name = LevelName(n);
     if (!assets.Has(name)) continue;
-    if (auto data = assets.Load<BuildData>(name)) station.levelData.push_back({name, std::make_shared<const BuildData>(std::move(*data))});
+    if (auto data = assets.Load<BuildData>(name))
+      station.levelData.push_back({name, std::make_shared<const BuildData>(std::move(*data))});
   }
   if (library != nullptr) {
     for (int n = 1;; ++n) {
@@ -253,7 +253,8 @@ void BuildCanvas(Scene& scene) {
   Node* canvas = Place(scene, kCanvasTemplate);
   if (canvas == nullptr) return;
   if (Node* title = canvas->Find("LevelProgress/Title")) {
-    if (auto* text = title->GetComponent<LocalizedText>()) text->SetTerm("level_title", std::to_string(ShownLevel(scene)));
+    if (auto* text = title->GetComponent<LocalizedText>())
+      text->SetTerm("level_title", std::to_string(ShownLevel(scene)));
   }
   const std::pair<const char*, std::string> values[] = {
       {"Assets/Money/Text", Utils::CoinUnit(std::to_string(LocalData::money))},
@@ -326,14 +327,15 @@ void BuildManagers(Scene& scene) {
 }  // namespace
 
 std::vector<SceneStep> MainSceneSteps() {
-  return {BindMainScenePorts, BuildAds,    BuildCamera,   BuildSkyAndLight, BuildLevel,   BuildRecyclePoint,
-          BuildCanvas,        BuildSound,  BuildManagers, BuildRewards,     BuildGuide};
+  return {BindMainScenePorts, BuildAds,   BuildCamera,   BuildSkyAndLight, BuildLevel, BuildRecyclePoint,
+          BuildCanvas,        BuildSound, BuildManagers, BuildRewards,     BuildGuide};
 }
 
 std::vector<std::string> MainSceneTemplates(int level) {
   const std::string name = LevelName(level);
-  std::vector<std::string> names = {kRecycleTemplate,  kNextLevelTemplate,   kCanvasTemplate,     kBuildTipTemplate,
-                                    kBuildEffectTemplate, kBuildItemTemplate, "ui/SignInLight", "ui/EventBubble", "ui/EventCountdown", "levels/" + name, "planets/" + name, "skies/" + name};
+  std::vector<std::string> names = {kRecycleTemplate,     kNextLevelTemplate, kCanvasTemplate,   kBuildTipTemplate,
+                                    kBuildEffectTemplate, kBuildItemTemplate, "ui/SignInLight",  "ui/EventBubble",
+                                    "ui/EventCountdown",  "levels/" + name,   "planets/" + name, "skies/" + name};
   for (std::string& ship : MainSceneFleetTemplates()) names.push_back(std::move(ship));
   for (std::string& drift : MainSceneDriftTemplates()) names.push_back(std::move(drift));
   for (std::string& sound : MainSceneSoundTemplates()) names.push_back(std::move(sound));

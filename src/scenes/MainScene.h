@@ -10,7 +10,6 @@ namespace dy {
 
 class PrefabLibrary;
 
-
 // The steps that build "Main", one per frame in a background load: the camera rig with the camera
 // manager, sky and light, the level's parent, the recycle point, the screen UI, the sound and the
 // settings, then the station and the menus wired to them. The managers wake in that order when the scene activates.

@@ -54,7 +54,8 @@ T* ManagerOf(Scene& scene, const char* name) {
 }
 
 void AuthorSprites(Scene& scene, const App* app, SpaceshipManager& fleet) {
-  for (std::string_view name : SpaceshipController::kStatusIconNames) fleet.spaceshipStatusIcons.push_back(SpriteOf(app, std::string(name)));
+  for (std::string_view name : SpaceshipController::kStatusIconNames)
+    fleet.spaceshipStatusIcons.push_back(SpriteOf(app, std::string(name)));
   for (const char* name : kItemBgSprites) fleet.itemBgImages.push_back(SpriteOf(app, name));
   // The ship pictures of the camera manager's icon data serve both the list and the unlock page.
   const GameManager* game = ManagerOf<GameManager>(scene, "GameManager");

@@ -18,7 +18,6 @@
 #include "ui/NoviceGuidanceManager.h"
 #include "ui/SignInPort.h"
 
-
 namespace dy {
 namespace {
 

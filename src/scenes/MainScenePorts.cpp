@@ -94,7 +94,8 @@ class FleetOrders : public FleetPort {
     if (SpaceshipManager* fleet = SpaceshipManager::Instance()) fleet->UnlockSpaceship(spaceship);
   }
   void SetAllSpaceshipSail(Node& nextLevel) override {
-    if (SpaceshipManager* fleet = SpaceshipManager::Instance()) fleet->SetAllSpaceshipCommand(SpaceshipStatus::Sail, &nextLevel);
+    if (SpaceshipManager* fleet = SpaceshipManager::Instance())
+      fleet->SetAllSpaceshipCommand(SpaceshipStatus::Sail, &nextLevel);
   }
 
  private:

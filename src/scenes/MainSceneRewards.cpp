@@ -113,7 +113,8 @@ void BuildMissions(Scene& scene, const DataAssets& assets) {
 
 void BuildSignIn(Scene& scene, const DataAssets& assets) {
   auto& signIn = CreateManager<SignInManager>(scene, "SignInManager");
-  signIn.sevenDayRewards = assets.Load<std::vector<SignInReward>>("SevenDayRewards").value_or(std::vector<SignInReward>{});
+  signIn.sevenDayRewards =
+      assets.Load<std::vector<SignInReward>>("SevenDayRewards").value_or(std::vector<SignInReward>{});
   signIn.normalActiveBg = SpriteOf(scene, "SlotBgActive");
   signIn.day7ActiveBg = SpriteOf(scene, "SlotBgActive");
   signIn.list = HandleAt(scene, "Canvas/SignInPage/Content/List");

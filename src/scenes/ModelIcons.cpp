@@ -79,13 +79,22 @@ Bitmap DrawnBuilding(int size, int index) {
   const float s = static_cast<float>(size);
   const glm::vec2 c(s * 0.5f);
   const glm::vec4 tint = Hue(static_cast<float>(index) / static_cast<float>(kBuildNameCount));
-  p.Fill([=](glm::vec2 q) { return shape::RoundRect(q, c - glm::vec2(0, s * 0.05f), glm::vec2(s * 0.34f, s * 0.26f), s * 0.1f); },
-         glm::vec4(0.82f, 0.85f, 0.9f, 1.0f), 1.5f);
-  p.Fill([=](glm::vec2 q) { return shape::RoundRect(q, c - glm::vec2(0, s * 0.05f), glm::vec2(s * 0.3f, s * 0.05f), s * 0.03f); },
-         glm::vec4(0.35f, 0.85f, 1.0f, 1.0f), 1.5f);
+  p.Fill(
+      [=](glm::vec2 q) {
+        return shape::RoundRect(q, c - glm::vec2(0, s * 0.05f), glm::vec2(s * 0.34f, s * 0.26f), s * 0.1f);
+      },
+      glm::vec4(0.82f, 0.85f, 0.9f, 1.0f), 1.5f);
+  p.Fill(
+      [=](glm::vec2 q) {
+        return shape::RoundRect(q, c - glm::vec2(0, s * 0.05f), glm::vec2(s * 0.3f, s * 0.05f), s * 0.03f);
+      },
+      glm::vec4(0.35f, 0.85f, 1.0f, 1.0f), 1.5f);
   p.Fill([=](glm::vec2 q) { return shape::Circle(q, c + glm::vec2(0, s * 0.26f), s * 0.12f); }, tint, 1.5f);
-  p.Fill([=](glm::vec2 q) { return shape::Segment(q, c + glm::vec2(0, s * 0.36f), c + glm::vec2(0, s * 0.46f), s * 0.015f); },
-         glm::vec4(0.7f, 0.72f, 0.76f, 1.0f), 1.0f);
+  p.Fill(
+      [=](glm::vec2 q) {
+        return shape::Segment(q, c + glm::vec2(0, s * 0.36f), c + glm::vec2(0, s * 0.46f), s * 0.015f);
+      },
+      glm::vec4(0.7f, 0.72f, 0.76f, 1.0f), 1.0f);
   return p.ToBitmap();
 }
 
@@ -93,7 +102,8 @@ Bitmap DrawnShip(int size, int index) {
   VectorPainter p(size, size);
   const float s = static_cast<float>(size);
   const glm::vec4 tint = Hue(0.08f + static_cast<float>(index) / static_cast<float>(kSpaceshipTypeCount));
-  const std::vector<glm::vec2> hull = {{s * 0.5f, s * 0.88f}, {s * 0.8f, s * 0.22f}, {s * 0.5f, s * 0.36f}, {s * 0.2f, s * 0.22f}};
+  const std::vector<glm::vec2> hull = {
+      {s * 0.5f, s * 0.88f}, {s * 0.8f, s * 0.22f}, {s * 0.5f, s * 0.36f}, {s * 0.2f, s * 0.22f}};
   p.Fill([=](glm::vec2 q) { return shape::Polygon(q, hull); }, tint, 1.5f);
   p.Fill([=](glm::vec2 q) { return shape::Circle(q, glm::vec2(s * 0.5f, s * 0.56f), s * 0.07f); },
          glm::vec4(0.35f, 0.85f, 1.0f, 1.0f), 1.5f);
@@ -155,16 +165,20 @@ int RegisterModelIcons(const PrefabLibrary& library, Graphics* graphics, SpriteR
     const auto name = static_cast<BuildName>(i);
     const auto model = graphics != nullptr ? MakeIconModel(library, name) : nullptr;
     auto bitmap = Render(graphics, model.get(), size, kBuildingView);
-    if (bitmap) ++drawn;
-    else bitmap = std::make_shared<Bitmap>(DrawnBuilding(size, i));
+    if (bitmap)
+      ++drawn;
+    else
+      bitmap = std::make_shared<Bitmap>(DrawnBuilding(size, i));
     AddIcon(sprites, BuildIconName(name), std::move(bitmap));
   }
   for (int i = 0; i < kSpaceshipTypeCount; ++i) {
     const auto type = static_cast<SpaceshipType>(i);
     const auto model = graphics != nullptr ? MakeIconModel(library, type) : nullptr;
     auto bitmap = Render(graphics, model.get(), size, kShipView);
-    if (bitmap) ++drawn;
-    else bitmap = std::make_shared<Bitmap>(DrawnShip(size, i));
+    if (bitmap)
+      ++drawn;
+    else
+      bitmap = std::make_shared<Bitmap>(DrawnShip(size, i));
     AddIcon(sprites, SpaceshipIconName(type), std::move(bitmap));
   }
   return drawn;

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "station/SpaceshipType.h"
 #include "station/BuildName.h"
+#include "station/SpaceshipType.h"
 
 namespace dy {
 

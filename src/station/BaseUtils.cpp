@@ -10,13 +10,13 @@ namespace {
 // The terms differ from the enumerator names in their first letter (and "UFO"), so they are
 // spelled out rather than derived.
 constexpr std::array<std::string_view, kBuildNameCount> kBuildTermSuffix{
-    "connector",     "converter",        "crossConnector", "eggBuilding",    "longConnector",
-    "pinkConnector", "redHeadConnector", "ring",           "roundBox",       "satellite",
-    "solarEnergy",   "spring",           "tarmac",         "solarSatellite", "telescopicSpaceCapsule",
-    "spaceStationCore", "missileTurret", "laserTurret"};
+    "connector",        "converter",        "crossConnector", "eggBuilding",    "longConnector",
+    "pinkConnector",    "redHeadConnector", "ring",           "roundBox",       "satellite",
+    "solarEnergy",      "spring",           "tarmac",         "solarSatellite", "telescopicSpaceCapsule",
+    "spaceStationCore", "missileTurret",    "laserTurret"};
 
-constexpr std::array<std::string_view, kSpaceshipTypeCount> kShipTermSuffix{
-    "battleship", "fighter", "hovership", "UFO", "bigFlyingSaucer"};
+constexpr std::array<std::string_view, kSpaceshipTypeCount> kShipTermSuffix{"battleship", "fighter", "hovership", "UFO",
+                                                                            "bigFlyingSaucer"};
 
 template <size_t N>
 std::string Term(std::string_view prefix, const std::array<std::string_view, N>& suffixes, int index) {

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "station/SpaceshipType.h"
 #include "station/BuildData.h"
 #include "station/BuildName.h"
 #include "station/IconData.h"
+#include "station/SpaceshipType.h"
 
 namespace dy {
 

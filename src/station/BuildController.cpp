@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GamePorts.h"
 #include "core/LocalData.h"
 #include "core/ObjectPool.h"
 #include "platform/app/App.h"
@@ -17,9 +18,8 @@
 #include "platform/ui/UiSystem.h"
 #include "station/BuildingsManager.h"
 #include "station/DataAssets.h"
-#include "util/Utils.h"
-#include "core/GamePorts.h"
 #include "station/StationPorts.h"
+#include "util/Utils.h"
 
 namespace dy {
 namespace {
@@ -39,10 +39,14 @@ void Remap(NodeHandle& handle, const CloneMap& map) {
 
 glm::vec3 BuildController::PickUpOffset(Direction side) {
   switch (side) {
-    case Direction::Left: return {10.0f, 0.0f, 0.0f};
-    case Direction::Right: return {-10.0f, 0.0f, 0.0f};
-    case Direction::Top: return {0.0f, 0.0f, -10.0f};
-    case Direction::Down: return {0.0f, 0.0f, 10.0f};
+    case Direction::Left:
+      return {10.0f, 0.0f, 0.0f};
+    case Direction::Right:
+      return {-10.0f, 0.0f, 0.0f};
+    case Direction::Top:
+      return {0.0f, 0.0f, -10.0f};
+    case Direction::Down:
+      return {0.0f, 0.0f, 10.0f};
   }
   return glm::vec3(0.0f);
 }
@@ -81,10 +85,15 @@ Node* BuildController::LevelModel(int level) const { return GetNode().FindChild(
 void BuildController::InitStatus(BuildInfo& info) {
   buildInfo = &info;
   switch (info.status) {
-    case BuildStatus::Done: DoneView(); break;
+    case BuildStatus::Done:
+      DoneView();
+      break;
     case BuildStatus::Upgrade:
-    case BuildStatus::Poor: BuildView(); break;
-    case BuildStatus::Lock: break;
+    case BuildStatus::Poor:
+      BuildView();
+      break;
+    case BuildStatus::Lock:
+      break;
   }
   SetModelVisibility();
   // A converter works from its first level on, not only once complete: wreckage drifts in as soon

@@ -46,10 +46,10 @@ class BuildController : public Behaviour<BuildController> {
     bool settling = false;   // brought in: the model slides into place, the ship may set out again
   };
 
-  std::string id;                              // authoring
-  BuildInfo* buildInfo = nullptr;              // the building's record in the station record
-  Direction direction = Direction::Left;       // authoring
-  double tempTime = 0.0;  // real seconds towards the next point of integrity
+  std::string id;                         // authoring
+  BuildInfo* buildInfo = nullptr;         // the building's record in the station record
+  Direction direction = Direction::Left;  // authoring
+  double tempTime = 0.0;                  // real seconds towards the next point of integrity
   NodeHandle fixCanvas;
   bool isDone = false;
   // Whether some model of this building follows its ship, and the ship of the latest hand-over.

@@ -11,8 +11,8 @@ int IncomePoints(const BuildInfo& info, int level) {
   // Wide arithmetic: a damaged save may hold a level or income far out of the authored range.
   const std::int64_t points =
       static_cast<std::int64_t>(info.defaultIncome) + static_cast<std::int64_t>(level - 1) * info.upgradeIncome;
-  return static_cast<int>(std::clamp<std::int64_t>(points, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<std::int64_t>(points, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 const int* NextPrice(const BuildInfo& info) {

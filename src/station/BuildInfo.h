@@ -39,9 +39,9 @@ struct BuildInfo {
 
   bool operator==(const BuildInfo&) const = default;
 };
-DY_RECORD(BuildInfo, id, buildName, status, price, defaultIncome, upgradeIncome, incomeType, buildTime,
-          curLevel, maxLevel, nextBuildUnlockCondition, unlockCondition, isIncome, isUnlockSpaceship,
-          unlockSpaceshipId, isNeedFix, maxHealth, curHealth)
+DY_RECORD(BuildInfo, id, buildName, status, price, defaultIncome, upgradeIncome, incomeType, buildTime, curLevel,
+          maxLevel, nextBuildUnlockCondition, unlockCondition, isIncome, isUnlockSpaceship, unlockSpaceshipId,
+          isNeedFix, maxHealth, curHealth)
 
 // Income points of the building at `level`, in hundredths of the multiplier: 0 unbuilt,
 // defaultIncome at level 1, and upgradeIncome more for each level above.

@@ -3,13 +3,13 @@
 #include <string>
 #include <utility>
 
+#include "core/GamePorts.h"
 #include "platform/app/App.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
-#include "core/GamePorts.h"
 #include "station/BaseUtils.h"
 #include "station/BuildingsManager.h"
 #include "station/StationPorts.h"

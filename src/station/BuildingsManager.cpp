@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GamePorts.h"
 #include "core/LocalData.h"
 #include "core/SaveTable.h"
 #include "platform/app/App.h"
@@ -19,11 +20,10 @@
 #include "station/BaseUtils.h"
 #include "station/BuildController.h"
 #include "station/DataAssets.h"
+#include "station/StationPorts.h"
 #include "station/StationRecordCheck.h"
 #include "station/UiBuildItem.h"
 #include "util/Utils.h"
-#include "core/GamePorts.h"
-#include "station/StationPorts.h"
 
 namespace dy {
 namespace {
@@ -174,7 +174,8 @@ void BuildingsManager::FlushWear() {
   // A hair under the second: the wear clock and the app's clock add the same frames in another
   // order, and a save due on the second must not slip a frame.
   constexpr double kWearSavePeriod = 1.0 - 1e-6;
-  if (app->time.GetFrameCount() == lastSavedFrame || app->time.GetUnscaledTime() - lastSavedAt < kWearSavePeriod) return;
+  if (app->time.GetFrameCount() == lastSavedFrame || app->time.GetUnscaledTime() - lastSavedAt < kWearSavePeriod)
+    return;
   SaveBuildData();
 }
 

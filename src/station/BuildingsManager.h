@@ -46,30 +46,30 @@ class BuildingsManager : public Behaviour<BuildingsManager, Singleton<BuildingsM
   // The station record: a copy of the level's data with the saved record read over it. Rows,
   // controllers and the panel hold pointers into levelBuildData, which is never resized after load.
   dy::BuildData buildData;
-  std::vector<LevelDataAsset> levelData;              // authoring
-  std::vector<const Node*> levelModels;               // authoring; templates named "Level" + n
-  NodeHandle levelParent;                             // authoring
-  std::vector<const Node*> planetModels;              // authoring
-  std::vector<std::shared_ptr<Material>> skyBox;      // authoring; sky materials named by level
+  std::vector<LevelDataAsset> levelData;          // authoring
+  std::vector<const Node*> levelModels;           // authoring; templates named "Level" + n
+  NodeHandle levelParent;                         // authoring
+  std::vector<const Node*> planetModels;          // authoring
+  std::vector<std::shared_ptr<Material>> skyBox;  // authoring; sky materials named by level
   glm::vec3 spaceStationCenter{0.0f};
   glm::vec3 spaceStationLength{0.0f};
   NodeHandle converter;
-  const Node* buildTipTemplate = nullptr;             // authoring
-  const Node* buildEffect = nullptr;                  // authoring
+  const Node* buildTipTemplate = nullptr;  // authoring
+  const Node* buildEffect = nullptr;       // authoring
 
   // ---- Build list ----------------------------------------------------------------------------
   std::vector<UiBuildItem*> buildItems;
-  NodeHandle buildContent;                            // authoring
-  const Node* buildItemTemplate = nullptr;            // authoring
+  NodeHandle buildContent;                                  // authoring
+  const Node* buildItemTemplate = nullptr;                  // authoring
   std::vector<std::shared_ptr<const Sprite>> itemBgImages;  // authoring; [0] buyable, [1] locked/done
 
   // ---- Quick-build panel ---------------------------------------------------------------------
   bool isOpenFast = false;
   BuildInfo* fastBuildInfo = nullptr;
-  NodeHandle buildTip;                                // authoring; the badge, with a child "Text"
-  NodeHandle fastBuild;                               // authoring
-  Ref<Button> fastBuildBtn;                           // authoring
-  std::shared_ptr<Material> createBuildTip;           // authoring; the ghost copies' material
+  NodeHandle buildTip;                       // authoring; the badge, with a child "Text"
+  NodeHandle fastBuild;                      // authoring
+  Ref<Button> fastBuildBtn;                  // authoring
+  std::shared_ptr<Material> createBuildTip;  // authoring; the ghost copies' material
 
   // ---- Progress and sailing ------------------------------------------------------------------
   int curBuildNum = 0;
@@ -91,12 +91,11 @@ class BuildingsManager : public Behaviour<BuildingsManager, Singleton<BuildingsM
   bool wearPending = false;
   double lastSavedAt = -1.0e9;  // real seconds of the app's clock
   long long lastSavedFrame = -1;
-  NodeHandle nextLevel;                               // authoring
-  Ref<Button> sailBtn;                                // authoring
+  NodeHandle nextLevel;                                        // authoring
+  Ref<Button> sailBtn;                                         // authoring
   std::vector<std::shared_ptr<const Sprite>> integrityImages;  // authoring; [0] normal, [1] low
-  Ref<Image> levelProgress;                           // authoring
-  Ref<Text> levelProgressText;                        // authoring
-
+  Ref<Image> levelProgress;                                    // authoring
+  Ref<Text> levelProgressText;                                 // authoring
 
   // ---- Read-only views for other parts -------------------------------------------------------
   dy::BuildData& BuildData() { return buildData; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GamePorts.h"
 #include "core/LocalData.h"
 #include "core/SaveAction.h"
 #include "platform/scene/Scene.h"
@@ -17,9 +18,8 @@
 #include "station/BuildController.h"
 #include "station/BuildItemView.h"
 #include "station/BuildingsManager.h"
-#include "station/UiBuildItem.h"
-#include "core/GamePorts.h"
 #include "station/StationPorts.h"
+#include "station/UiBuildItem.h"
 
 namespace dy {
 namespace {
@@ -49,7 +49,8 @@ void ShowStatus(Node& row, const BuildInfo& info, const std::vector<std::shared_
 
   BuildItemView::SetShown(row, "BuildBtn", buyable);
   if (Node* button = row.Find("BuildBtn")) {
-    if (auto* selectable = button->GetComponent<Button>()) selectable->interactable = info.status == BuildStatus::Upgrade;
+    if (auto* selectable = button->GetComponent<Button>())
+      selectable->interactable = info.status == BuildStatus::Upgrade;
   }
   BuildItemView::SetShown(row, "UnlockCondition", info.status == BuildStatus::Lock);
   BuildItemView::SetShown(row, "Done", info.status == BuildStatus::Done);
@@ -96,7 +97,8 @@ void BuildingsManager::CreateBuildItems() {
     unlockBuild += info.curLevel;
   }
   const auto held = [](std::int64_t n) {
-    return static_cast<int>(std::clamp<std::int64_t>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   };
   curLevelMaxBuild = held(maxBuild);
   curLevelUnlockBuild = held(unlockBuild);
@@ -152,8 +154,8 @@ void BuildingsManager::BuildBtnAddListener(BuildInfo& buildInfo) {
     buildInfo.status = BuildStatus::Done;
   } else if (const BuildUnlockCondition* condition = NextCondition(buildInfo)) {
     if (const BuildInfo* other = FindRecord(buildData, condition->id)) {
-      buildInfo.status = other->curLevel < condition->unlockLevel ? BuildStatus::Lock
-                                                                   : Affordability(buildInfo, LocalData::money);
+      buildInfo.status =
+          other->curLevel < condition->unlockLevel ? BuildStatus::Lock : Affordability(buildInfo, LocalData::money);
     }
   }
 
@@ -188,8 +190,9 @@ void BuildingsManager::RefreshBuildStatus(BuildInfo& buildInfo) {
     for (int i = 0; i < model->GetChildCount(); ++i) {
       auto* building = model->GetChild(i)->GetComponent<BuildController>();
       if (building == nullptr || building->Id() != condition.id) continue;
-      const BuildInfo* record =
-          building->GetBuildInfo() != nullptr ? building->GetBuildInfo() : BaseUtils::GetBuildDataInfo(&buildData, building->Id());
+      const BuildInfo* record = building->GetBuildInfo() != nullptr
+                                    ? building->GetBuildInfo()
+                                    : BaseUtils::GetBuildDataInfo(&buildData, building->Id());
       if (record == nullptr || record->status != BuildStatus::Lock) continue;
       HandleBuildUpgradeStatus(*building);
       break;
@@ -208,7 +211,8 @@ std::string BuildingsManager::BuildIncomeDescription(const BuildInfo& info) {
   // The list's own number: once the building stands it reads one upgradeIncome above what the
   // multiplier will count for the next level. Wide, as a damaged save may hold anything.
   std::int64_t number = info.defaultIncome;
-  if (info.curLevel >= 1) number += static_cast<std::int64_t>(info.upgradeIncome) * (static_cast<std::int64_t>(info.curLevel) + 1);
+  if (info.curLevel >= 1)
+    number += static_cast<std::int64_t>(info.upgradeIncome) * (static_cast<std::int64_t>(info.curLevel) + 1);
   std::string text = "+" + std::to_string(number);
   if (info.incomeType == IncomeType::Percentage) text += "%";
   return text;

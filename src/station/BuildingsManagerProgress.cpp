@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "core/GamePorts.h"
 #include "core/LocalData.h"
 #include "platform/app/App.h"
 #include "platform/tween/Tweens.h"
@@ -11,9 +12,8 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "station/BuildingsManager.h"
-#include "station/UiBuildItem.h"
 #include "station/StationPorts.h"
-#include "core/GamePorts.h"
+#include "station/UiBuildItem.h"
 
 namespace dy {
 namespace {

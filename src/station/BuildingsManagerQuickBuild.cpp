@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GamePorts.h"
 #include "platform/app/App.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
@@ -14,7 +15,6 @@
 #include "station/BuildController.h"
 #include "station/BuildItemView.h"
 #include "station/BuildingsManager.h"
-#include "core/GamePorts.h"
 #include "station/GhostModel.h"
 
 namespace dy {
@@ -29,7 +29,8 @@ constexpr float kGhostScale = 0.99f;
 // The building's record: the one its controller was given, or the station's lookup by its id for
 // a controller not shown yet.
 BuildInfo* RecordOf(BuildData& station, const BuildController& building) {
-  return building.GetBuildInfo() != nullptr ? building.GetBuildInfo() : BaseUtils::GetBuildDataInfo(&station, building.Id());
+  return building.GetBuildInfo() != nullptr ? building.GetBuildInfo()
+                                            : BaseUtils::GetBuildDataInfo(&station, building.Id());
 }
 
 }  // namespace

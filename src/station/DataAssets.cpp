@@ -16,9 +16,7 @@ std::string DataAssets::LevelName(int level) { return "Level" + std::to_string(l
 
 DataAssets::DataAssets(std::filesystem::path dir) : dir_(std::move(dir)) {}
 
-std::filesystem::path DataAssets::FileOf(std::string_view name) const {
-  return dir_ / (std::string(name) + ".json");
-}
+std::filesystem::path DataAssets::FileOf(std::string_view name) const { return dir_ / (std::string(name) + ".json"); }
 
 bool DataAssets::Has(std::string_view name) const {
   std::error_code error;

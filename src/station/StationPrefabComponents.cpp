@@ -18,12 +18,10 @@ Direction ReadDirection(const PrefabFields& fields) {
     if (value < 0 || value > 3) fields.Fail("direction", "expected 0 to 3, got " + std::to_string(value));
     return static_cast<Direction>(value);
   }
-  return fields.Enum<Direction>("direction",
-                                {{"Left", Direction::Left},
-                                 {"Right", Direction::Right},
-                                 {"Top", Direction::Top},
-                                 {"Down", Direction::Down}},
-                                Direction::Left);
+  return fields.Enum<Direction>(
+      "direction",
+      {{"Left", Direction::Left}, {"Right", Direction::Right}, {"Top", Direction::Top}, {"Down", Direction::Down}},
+      Direction::Left);
 }
 
 void ReadBuildController(BuildController& controller, const PrefabFields& fields) {

@@ -129,8 +129,8 @@ void StationRecordCheck::Mend(const BuildData& asset, BuildData& record, std::ve
     }
   }
   if (!unknown.empty()) {
-    problems.push_back("levelBuildData: " + std::to_string(unknown.size()) +
-                       " buildings the level does not have (" + Listed(unknown) + ")");
+    problems.push_back("levelBuildData: " + std::to_string(unknown.size()) + " buildings the level does not have (" +
+                       Listed(unknown) + ")");
   }
   if (!twice.empty()) problems.push_back("levelBuildData: buildings held twice (" + Listed(twice) + ")");
   if (reordered) problems.push_back("levelBuildData: the buildings are not in the level's order");

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GamePorts.h"
 #include "platform/app/App.h"
 #include "platform/log/Log.h"
 #include "platform/tween/Tweens.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTweens.h"
-#include "core/GamePorts.h"
 #include "station/BuildingsManager.h"
 
 namespace dy {
@@ -55,7 +55,8 @@ const std::vector<MenuManager::PageSlot>& MenuManager::PageSlots() {
       {&MenuManager::signInPage, &MenuManager::signInAnim, PageKind::Detail, "signInPage"},
       {&MenuManager::missionDetail, &MenuManager::missionDetailAnim, PageKind::Detail, "missionDetail"},
       {&MenuManager::settingsPage, &MenuManager::settingsAnim, PageKind::Detail, "settingsPage"},
-      {&MenuManager::unlockSpaceshipDetail, &MenuManager::unlockSpaceshipAnim, PageKind::Detail, "unlockSpaceshipDetail"},
+      {&MenuManager::unlockSpaceshipDetail, &MenuManager::unlockSpaceshipAnim, PageKind::Detail,
+       "unlockSpaceshipDetail"},
   };
   return slots;
 }
@@ -80,8 +81,12 @@ void MenuManager::OpenSpaceshipPage() { OpenPage(&MenuManager::spaceshipPage, &M
 void MenuManager::CloseSpaceshipPage() { ClosePage(&MenuManager::spaceshipPage, &MenuManager::spaceshipAnim); }
 void MenuManager::OpenEventDetail() { OpenPage(&MenuManager::eventDetail, &MenuManager::eventDetailAnim); }
 void MenuManager::CloseEventDetail() { ClosePage(&MenuManager::eventDetail, &MenuManager::eventDetailAnim); }
-void MenuManager::OpenOfflineRevenuePage() { OpenPage(&MenuManager::offlineRevenuePage, &MenuManager::offlineRevenueAnim); }
-void MenuManager::CloseOfflineRevenuePage() { ClosePage(&MenuManager::offlineRevenuePage, &MenuManager::offlineRevenueAnim); }
+void MenuManager::OpenOfflineRevenuePage() {
+  OpenPage(&MenuManager::offlineRevenuePage, &MenuManager::offlineRevenueAnim);
+}
+void MenuManager::CloseOfflineRevenuePage() {
+  ClosePage(&MenuManager::offlineRevenuePage, &MenuManager::offlineRevenueAnim);
+}
 void MenuManager::OpenSignInPage() { OpenPage(&MenuManager::signInPage, &MenuManager::signInAnim); }
 void MenuManager::CloseSignInPage() { ClosePage(&MenuManager::signInPage, &MenuManager::signInAnim); }
 void MenuManager::OpenMissionDetail() { OpenPage(&MenuManager::missionDetail, &MenuManager::missionDetailAnim); }
@@ -150,7 +155,8 @@ namespace {
 void BuildOpenAnim(Tweens& tweens, Node& page, Sequence& sequence, float offset, std::function<void()> complete,
                    std::function<void()> rewind) {
   if (Node* bg = page.Find("Bg")) {
-    if (auto* image = bg->GetComponent<Image>()) sequence.Insert(offset, UiTweens::Fade(tweens, *image, kBackdropAlpha, kPageDuration));
+    if (auto* image = bg->GetComponent<Image>())
+      sequence.Insert(offset, UiTweens::Fade(tweens, *image, kBackdropAlpha, kPageDuration));
   }
   if (Node* content = page.Find("Content")) {
     sequence.Insert(offset, tweens.Scale(*content, 1.0f, kPageDuration).SetEase(Ease::OutBack));

@@ -6,11 +6,11 @@
 
 #include <glm/glm.hpp>
 
+#include "core/AssetType.h"
 #include "core/Singleton.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/Tween.h"
-#include "core/AssetType.h"
 
 namespace dy {
 
@@ -31,9 +31,9 @@ class Tweens;
 class MenuManager : public Behaviour<MenuManager, Singleton<MenuManager>> {
  public:
   // ---- Pages (authored) ------------------------------------------------------------------------
-  NodeHandle buildingPage;           // list page
-  NodeHandle spaceshipPage;          // list page
-  NodeHandle eventDetail;            // detail page with the decline button "Content/NoThanks"
+  NodeHandle buildingPage;   // list page
+  NodeHandle spaceshipPage;  // list page
+  NodeHandle eventDetail;    // detail page with the decline button "Content/NoThanks"
   NodeHandle offlineRevenuePage;
   NodeHandle signInPage;
   NodeHandle missionDetail;

@@ -2,6 +2,7 @@
 #include <limits>
 #include <string>
 
+#include "core/GamePorts.h"
 #include "core/LocalData.h"
 #include "core/ObjectPool.h"
 #include "platform/app/App.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/Text.h"
 #include "ui/MenuManager.h"
 #include "util/Utils.h"
-#include "core/GamePorts.h"
 
 namespace dy {
 namespace {
@@ -37,7 +37,9 @@ RewardKind KindOf(AssetType type) {
   return {0, "AddMoney", "CoinIcon"};
 }
 
-const Node* At(const std::vector<const Node*>& list, size_t index) { return index < list.size() ? list[index] : nullptr; }
+const Node* At(const std::vector<const Node*>& list, size_t index) {
+  return index < list.size() ? list[index] : nullptr;
+}
 
 int RandomSign(Random& random) { return random.Range(0, 2) == 0 ? 1 : -1; }
 

@@ -1,8 +1,8 @@
 #include "util/GoldNum.h"
 
 #include <array>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -12,9 +12,8 @@ namespace dy {
 namespace {
 
 constexpr std::array<std::string_view, kGoldUnitCount> kNames = {
-    "N",   "K",   "M",   "B",   "T",   "Qua", "Qui", "Sex", "Sep", "Oct", "Non",
-    "Dec", "Und", "Duo", "Tre", "Qtd", "Qqd", "Sed", "Std", "NN",  "OO",  "PP",
-    "QQ",  "RR",  "SS",  "TT",  "UU",  "VV",  "WW",  "XX",  "YY",  "ZZ"};
+    "N",   "K",   "M",   "B",  "T",  "Qua", "Qui", "Sex", "Sep", "Oct", "Non", "Dec", "Und", "Duo", "Tre", "Qtd",
+    "Qqd", "Sed", "Std", "NN", "OO", "PP",  "QQ",  "RR",  "SS",  "TT",  "UU",  "VV",  "WW",  "XX",  "YY",  "ZZ"};
 
 constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
 
@@ -130,7 +129,8 @@ GoldNum::GoldNum(std::string_view target, char decimalSeparator) : decimalSepara
 GoldNum::GoldNum(double value, GoldUnit unit, char decimalSeparator)
     : goldUnit(unit), goldValue(value), decimalSeparator_(decimalSeparator) {
   if (!std::isfinite(goldValue)) goldValue = std::isnan(goldValue) ? 0.0 : std::copysign(DBL_MAX, goldValue);
-  if (static_cast<int>(goldUnit) < 0 || goldUnit > kGoldUnitTop) goldUnit = goldUnit > kGoldUnitTop ? kGoldUnitTop : GoldUnit::N;
+  if (static_cast<int>(goldUnit) < 0 || goldUnit > kGoldUnitTop)
+    goldUnit = goldUnit > kGoldUnitTop ? kGoldUnitTop : GoldUnit::N;
   Normalise();
 }
 

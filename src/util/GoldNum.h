@@ -9,8 +9,38 @@ namespace dy {
 // Units of powers of 1000; the enumerator's name is the suffix shown. Parsing and normalising
 // reach YY at most; ZZ exists only to complete the set.
 enum class GoldUnit : std::int32_t {
-  N, K, M, B, T, Qua, Qui, Sex, Sep, Oct, Non, Dec, Und, Duo, Tre, Qtd,
-  Qqd, Sed, Std, NN, OO, PP, QQ, RR, SS, TT, UU, VV, WW, XX, YY, ZZ
+  N,
+  K,
+  M,
+  B,
+  T,
+  Qua,
+  Qui,
+  Sex,
+  Sep,
+  Oct,
+  Non,
+  Dec,
+  Und,
+  Duo,
+  Tre,
+  Qtd,
+  Qqd,
+  Sed,
+  Std,
+  NN,
+  OO,
+  PP,
+  QQ,
+  RR,
+  SS,
+  TT,
+  UU,
+  VV,
+  WW,
+  XX,
+  YY,
+  ZZ
 };
 
 constexpr int kGoldUnitCount = 32;

@@ -22,7 +22,8 @@ class AdMobManagerTest : public AdsWorld {
   }
   // Runs until the rewarded ad's card has earned its reward, then closes it.
   void WatchRewarded() {
-    ASSERT_TRUE(RunUntil([&] { return network->GetCard() != nullptr && network->GetCard()->GetComponent<AdCard>()->IsEarned(); }));
+    ASSERT_TRUE(RunUntil(
+        [&] { return network->GetCard() != nullptr && network->GetCard()->GetComponent<AdCard>()->IsEarned(); }));
     ASSERT_TRUE(network->CloseCard());
   }
 };
@@ -171,7 +172,9 @@ class ThreadedService : public AdService {
     rewarded.push_back(std::make_shared<Ad>(unit));
     return rewarded.back();
   }
-  std::shared_ptr<InterstitialAd> CreateInterstitialAd(const std::string&) override { return std::make_shared<Interstitial>(); }
+  std::shared_ptr<InterstitialAd> CreateInterstitialAd(const std::string&) override {
+    return std::make_shared<Interstitial>();
+  }
   std::shared_ptr<BannerView> CreateBannerView(const std::string&, AdSize, AdPosition) override { return nullptr; }
 
   // Raises the notification on another thread and waits for that thread to end.

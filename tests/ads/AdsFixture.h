@@ -45,8 +45,10 @@ class AdListener : public Behaviour<AdListener> {
     startedWith = ads->RewardIsLoaded();
     std::vector<std::string>* log = heard;
     const std::string mark = std::to_string(generation) + " ";
-    ads->OnRefreshAdBtn.Add(*this, [log, mark](bool loaded) { log->push_back(mark + "refresh " + (loaded ? "1" : "0")); });
-    ads->OnRewardAdFinish.Add(*this, [log, mark](ShowAdType type) { log->push_back(mark + "finish " + ShowAdTypeName(type)); });
+    ads->OnRefreshAdBtn.Add(*this,
+                            [log, mark](bool loaded) { log->push_back(mark + "refresh " + (loaded ? "1" : "0")); });
+    ads->OnRewardAdFinish.Add(
+        *this, [log, mark](ShowAdType type) { log->push_back(mark + "finish " + ShowAdTypeName(type)); });
   }
   void OnDestroy() override {
     if (!removeOnDestroy) return;
@@ -75,17 +77,17 @@ class AdsWorld : public ::testing::Test {
     app.device = std::make_shared<Device>();
     app.scenes.Register("Loading", {});
     app.scenes.Register("Main", {[this](Scene& scene) {
-      scene.GetPorts().Bind<SoundPort>(sound);
-      Node& node = scene.CreateNode("Feature");
-      auto& listener = node.AddComponent<AdListener>();
-      listener.removeOnDestroy = listenersRemove;
-      listener.heard = &heard;
-      listener.generation = ++mainScenes;
-      if (copyFacade) {
-        // The copy a reloaded scene brings along.
-        scene.CreateNode("AdsManager").AddComponent<AdsManager>();
-      }
-    }});
+                          scene.GetPorts().Bind<SoundPort>(sound);
+                          Node& node = scene.CreateNode("Feature");
+                          auto& listener = node.AddComponent<AdListener>();
+                          listener.removeOnDestroy = listenersRemove;
+                          listener.heard = &heard;
+                          listener.generation = ++mainScenes;
+                          if (copyFacade) {
+                            // The copy a reloaded scene brings along.
+                            scene.CreateNode("AdsManager").AddComponent<AdsManager>();
+                          }
+                        }});
   }
   ~AdsWorld() override {
     app.scenes.Clear();

@@ -39,8 +39,8 @@ TEST_F(AdsManagerTest, EveryPurposeIsReportedAsRequested) {
   MakeFacade(true, true);
   LoadScene("Main");
   heard.clear();
-  for (ShowAdType type : {ShowAdType::OfflineRevenue, ShowAdType::Mission, ShowAdType::TimeTravel, ShowAdType::DoubleReward,
-                          ShowAdType::Drift}) {
+  for (ShowAdType type : {ShowAdType::OfflineRevenue, ShowAdType::Mission, ShowAdType::TimeTravel,
+                          ShowAdType::DoubleReward, ShowAdType::Drift}) {
     facade->ShowRewardedAd(type);
     EXPECT_EQ(heard.back(), std::string("1 finish ") + ShowAdTypeName(type));
     EXPECT_EQ(facade->rewardAdType, type);
@@ -195,7 +195,8 @@ TEST_F(AdsManagerTest, TheLastRequestedPurposeIsReported) {
   heard.clear();
   facade->ShowRewardedAd(ShowAdType::Mission);
   facade->ShowRewardedAd(ShowAdType::TimeTravel);
-  ASSERT_TRUE(RunUntil([&] { return network->GetCard() != nullptr && network->GetCard()->GetComponent<AdCard>()->IsEarned(); }));
+  ASSERT_TRUE(RunUntil(
+      [&] { return network->GetCard() != nullptr && network->GetCard()->GetComponent<AdCard>()->IsEarned(); }));
   ASSERT_TRUE(network->CloseCard());
   Frames(1);
   EXPECT_EQ(heard, (Heard{"1 refresh 0", "1 refresh 0", "1 finish TimeTravel"}));

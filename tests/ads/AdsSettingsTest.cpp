@@ -46,10 +46,12 @@ TEST(AdsSettingsTest, TheGamesFileIsComplete) {
   EXPECT_FALSE(s.bannerTest.empty());
   const LocalAdSettings network = LocalAdSettings::FromJson(file["network"]);
   for (const std::string& unit : {s.rewarded.test, s.interstitial.test, s.bannerTest}) {
-    EXPECT_NE(std::find(network.testAdUnits.begin(), network.testAdUnits.end(), unit), network.testAdUnits.end()) << unit;
+    EXPECT_NE(std::find(network.testAdUnits.begin(), network.testAdUnits.end(), unit), network.testAdUnits.end())
+        << unit;
   }
   for (const std::string& unit : {s.rewarded.release, s.interstitial.release}) {
-    EXPECT_EQ(std::find(network.testAdUnits.begin(), network.testAdUnits.end(), unit), network.testAdUnits.end()) << unit;
+    EXPECT_EQ(std::find(network.testAdUnits.begin(), network.testAdUnits.end(), unit), network.testAdUnits.end())
+        << unit;
   }
 }
 

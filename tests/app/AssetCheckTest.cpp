@@ -1,7 +1,7 @@
 #include "app/AssetCheck.h"
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -82,8 +82,9 @@ TEST_F(AssetCheckTest, AMissingOrBrokenAssetIsNamed) {
   } cases[] = {
       {"a level's data is missing", [](const fs::path& d, const fs::path&) { fs::remove(d / "Level3.json"); },
        "Level3.json", "missing, so level 3 has no buildings"},
-      {"a level's data is not JSON", [](const fs::path& d, const fs::path&) { std::ofstream(d / "Level2.json") << "{"; },
-       "Level2.json", "not valid JSON"},
+      {"a level's data is not JSON",
+       [](const fs::path& d, const fs::path&) { std::ofstream(d / "Level2.json") << "{"; }, "Level2.json",
+       "not valid JSON"},
       {"a building twice and a negative price",
        [](const fs::path& d, const fs::path&) {
          nlohmann::json level = ReadJson(d / "Level4.json");

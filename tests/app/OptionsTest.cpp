@@ -6,10 +6,31 @@ namespace dy {
 namespace {
 
 TEST(OptionsTest, ReadsAllOptions) {
-  const ParsedOptions p = ParseOptions({"--headless", "--assets", "/opt/a", "--data-dir", "/tmp/x", "--seed", "42", "--utc",
-                                        "2026-12-22T10:00:00Z", "--dt", "0.05", "--lang", "ChineseTraditional",
-                                        "--script", "s.txt", "--dump", "d.json", "--window", "720x1280",
-                                        "--screenshot", "a.png", "--frames", "30", "--audio-out", "heard.wav"});
+  const ParsedOptions p = ParseOptions({"--headless",
+                                        "--assets",
+                                        "/opt/a",
+                                        "--data-dir",
+                                        "/tmp/x",
+                                        "--seed",
+                                        "42",
+                                        "--utc",
+                                        "2026-12-22T10:00:00Z",
+                                        "--dt",
+                                        "0.05",
+                                        "--lang",
+                                        "ChineseTraditional",
+                                        "--script",
+                                        "s.txt",
+                                        "--dump",
+                                        "d.json",
+                                        "--window",
+                                        "720x1280",
+                                        "--screenshot",
+                                        "a.png",
+                                        "--frames",
+                                        "30",
+                                        "--audio-out",
+                                        "heard.wav"});
   ASSERT_EQ(p.error, "");
   const Options& o = p.options;
   EXPECT_TRUE(o.headless);
@@ -42,13 +63,12 @@ TEST(OptionsTest, DefaultsWithoutArguments) {
 
 TEST(OptionsTest, RefusesBadValues) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--seed"},          {"--seed", "-1"},       {"--seed", "x"},      {"--dt", "0"},
-      {"--dt", "2"},       {"--dt", "inf"},        {"--window", "540"},  {"--window", "0x10"},
-      {"--frames", "0"},   {"--bogus", "1"},       {"stray"},            {"--data-dir", ""},
-      {"--assets", ""},    {"--assets"},
-      {"--audio-out", ""}, {"--audio-out"},
-      {"--dt", "nan"},     {"--dt", "-0.05"},      {"--dt", "-0"},       {"--dt", "1e-300"},
-      {"--dt", "1e-39"},   {"--dt", "1e-400"},     {"--dt", "-inf"},     {"--frames", "99999999999"},
+      {"--seed"},        {"--seed", "-1"},   {"--seed", "x"},     {"--dt", "0"},
+      {"--dt", "2"},     {"--dt", "inf"},    {"--window", "540"}, {"--window", "0x10"},
+      {"--frames", "0"}, {"--bogus", "1"},   {"stray"},           {"--data-dir", ""},
+      {"--assets", ""},  {"--assets"},       {"--audio-out", ""}, {"--audio-out"},
+      {"--dt", "nan"},   {"--dt", "-0.05"},  {"--dt", "-0"},      {"--dt", "1e-300"},
+      {"--dt", "1e-39"}, {"--dt", "1e-400"}, {"--dt", "-inf"},    {"--frames", "99999999999"},
   };
   for (const auto& args : cases) {
     EXPECT_NE(ParseOptions(args).error, "") << args[0];

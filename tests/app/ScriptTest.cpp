@@ -94,7 +94,8 @@ TEST(ScriptTest, MalformedLinesNameTheirLine) {
 }
 
 TEST(ScriptTest, TheAdNetworksSettings) {
-  const ParsedScript s = ParseScript("ads fill off\nads fill on\nads latency 0.25\nads length 3\nnetwork off\nnetwork on\n");
+  const ParsedScript s =
+      ParseScript("ads fill off\nads fill on\nads latency 0.25\nads length 3\nnetwork off\nnetwork on\n");
   ASSERT_EQ(s.error, "");
   ASSERT_EQ(s.commands.size(), 6u);
   const auto& c = s.commands;
@@ -154,20 +155,13 @@ TEST(ScriptTest, DurationsBecomeFramesOrAreRefused) {
     double frameSeconds;
     long long frames;  // -1: refused
   } cases[] = {
-      {"wait 1.5", 1.0 / 60, 90},
-      {"wait 0", 1.0 / 60, 0},
-      {"wait 0.01", 1.0 / 60, 1},
-      {"wait 1", 0.05, 20},
-      {"drag 0 0 1 1 0.5", 1.0 / 60, 30},
-      {"drag 0 0 1 1 0", 1.0 / 60, 1},
-      {"pinch -50 0.25", 0.05, 5},
-      {"wait 35791394", 1.0 / 60, 2147483640},
-      {"wait 35791395", 1.0 / 60, -1},
-      {"wait 1e18", 1.0 / 60, -1},
-      {"wait 1e300", 1.0 / 60, -1},
-      {"drag 0 0 1 1 1e300", 1.0 / 60, -1},
-      {"pinch 10 1e19", 1.0 / 60, -1},
-      {"wait 1", 1e-300, -1},
+      {"wait 1.5", 1.0 / 60, 90},         {"wait 0", 1.0 / 60, 0},
+      {"wait 0.01", 1.0 / 60, 1},         {"wait 1", 0.05, 20},
+      {"drag 0 0 1 1 0.5", 1.0 / 60, 30}, {"drag 0 0 1 1 0", 1.0 / 60, 1},
+      {"pinch -50 0.25", 0.05, 5},        {"wait 35791394", 1.0 / 60, 2147483640},
+      {"wait 35791395", 1.0 / 60, -1},    {"wait 1e18", 1.0 / 60, -1},
+      {"wait 1e300", 1.0 / 60, -1},       {"drag 0 0 1 1 1e300", 1.0 / 60, -1},
+      {"pinch 10 1e19", 1.0 / 60, -1},    {"wait 1", 1e-300, -1},
       {"drag 0 0 1 1 1", 1e-30, -1},
   };
   for (const auto& c : cases) {

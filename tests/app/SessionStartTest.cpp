@@ -37,7 +37,8 @@ class SessionStart : public ::testing::Test {
   static bool HasEveryClip(Audio& audio) {
     const std::vector<ClipRecipe> recipes = GameSounds::Recipes();
     return !recipes.empty() && std::all_of(recipes.begin(), recipes.end(), [&audio](const ClipRecipe& r) {
-      return std::any_of(audio.GetClips().begin(), audio.GetClips().end(), [&r](const ClipPtr& c) { return c->name == r.name; });
+      return std::any_of(audio.GetClips().begin(), audio.GetClips().end(),
+                         [&r](const ClipPtr& c) { return c->name == r.name; });
     });
   }
 

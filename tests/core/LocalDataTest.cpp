@@ -81,8 +81,8 @@ TEST_F(LocalDataTest, OnlyAStoredOneCountsAsGuidancePassed) {
     bool isText;
     bool expected;
   };
-  const Case cases[] = {{"1", false, true},  {"0", false, false}, {"2", false, false}, {"-1", false, false},
-                        {nullptr, false, false}, {"1", true, false}};
+  const Case cases[] = {{"1", false, true},   {"0", false, false},     {"2", false, false},
+                        {"-1", false, false}, {nullptr, false, false}, {"1", true, false}};
   for (const auto& c : cases) {
     prefs_->DeleteAll();
     if (c.seed != nullptr && c.isText) prefs_->SetString("GameInit", c.seed);
@@ -100,8 +100,8 @@ TEST_F(LocalDataTest, HandleMoneyStoresAtOnceThenRefreshesThenCountsTheSignedCha
   LocalData::HandleMoney(0);
   EXPECT_EQ(LocalData::money, 50);
   EXPECT_EQ(StoredInt("Money", -1), 50);
-  EXPECT_EQ(calls_, (std::vector<std::string>{"refresh 750", "mission 250", "refresh 50", "mission -700",
-                                              "refresh 50", "mission 0"}));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"refresh 750", "mission 250", "refresh 50", "mission -700", "refresh 50",
+                                              "mission 0"}));
 }
 
 TEST_F(LocalDataTest, HandleMoneyOfZeroStillStoresTheBalance) {
@@ -143,18 +143,14 @@ TEST_P(Saturation, BalancesStopAtThe32BitLimitsInsteadOfWrapping) {
   EXPECT_EQ(calls_.back(), "mission " + std::to_string(c.change));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Saturation,
-                         ::testing::Values(SaturationCase{100, 50, 150}, SaturationCase{100, -150, -50},
-                                           SaturationCase{INT_MAX - 5, 5, INT_MAX},
-                                           SaturationCase{INT_MAX - 5, 6, INT_MAX},
-                                           SaturationCase{INT_MAX - 5, INT_MAX, INT_MAX},
-                                           SaturationCase{INT_MAX, 1, INT_MAX},
-                                           SaturationCase{INT_MAX, -1, INT_MAX - 1},
-                                           SaturationCase{INT_MIN + 5, -5, INT_MIN},
-                                           SaturationCase{INT_MIN + 5, -6, INT_MIN},
-                                           SaturationCase{INT_MIN, INT_MIN, INT_MIN},
-                                           SaturationCase{INT_MIN, INT_MAX, -1},
-                                           SaturationCase{INT_MAX, INT_MIN, -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Saturation,
+    ::testing::Values(SaturationCase{100, 50, 150}, SaturationCase{100, -150, -50},
+                      SaturationCase{INT_MAX - 5, 5, INT_MAX}, SaturationCase{INT_MAX - 5, 6, INT_MAX},
+                      SaturationCase{INT_MAX - 5, INT_MAX, INT_MAX}, SaturationCase{INT_MAX, 1, INT_MAX},
+                      SaturationCase{INT_MAX, -1, INT_MAX - 1}, SaturationCase{INT_MIN + 5, -5, INT_MIN},
+                      SaturationCase{INT_MIN + 5, -6, INT_MIN}, SaturationCase{INT_MIN, INT_MIN, INT_MIN},
+                      SaturationCase{INT_MIN, INT_MAX, -1}, SaturationCase{INT_MAX, INT_MIN, -1}));
 
 TEST_F(LocalDataTest, TheNextLevelIsStoredBeforeTheBootSceneOpens) {
   prefs_->SetInt("LevelName", 4);
@@ -193,9 +189,9 @@ TEST_F(LocalDataTest, StoredValuesItCannotUseFallBackToDefaultsAndAreKept) {
     int number;
   };
   // Balances below 0 the game never stores (every purchase is checked against the balance).
-  const Case cases[] = {{"Money", true, "a lot", 0},        {"Diamond", true, "", 0},
-                        {"LevelName", false, nullptr, 0},    {"LevelName", false, nullptr, -3},
-                        {"Money", false, nullptr, -1000},    {"Money", false, nullptr, INT_MIN},
+  const Case cases[] = {{"Money", true, "a lot", 0},      {"Diamond", true, "", 0},
+                        {"LevelName", false, nullptr, 0}, {"LevelName", false, nullptr, -3},
+                        {"Money", false, nullptr, -1000}, {"Money", false, nullptr, INT_MIN},
                         {"Diamond", false, nullptr, -1}};
   for (const auto& c : cases) {
     prefs_->DeleteAll();
@@ -242,7 +238,8 @@ TEST_F(LocalDataTest, ALevelPastTheLastIsTheLastAndIsStoredSo) {
 TEST_F(LocalDataTest, AChangeOfMoneyAndWhatItsListenersStoreAreOneCommit) {
   LocalData::SetMoneyListeners([] {}, [this](int change) { prefs_->SetInt("MissionProgress", change); });
   int commits = 0;
-  sqlite3_commit_hook(db_->GetHandle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
+  sqlite3_commit_hook(
+      db_->GetHandle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
   LocalData::HandleMoney(250);
   EXPECT_EQ(commits, 1);
   EXPECT_EQ(StoredInt("Money", -1), 750);

@@ -59,8 +59,14 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Settings, music, sound, volume)
 // The level's data asset: what a station starts from.
 Station Asset() {
   Station s;
-  s.levelBuildData.push_back({"RoundBox_1", Kind::Connector, {100, 250, 600}, 1.5f, 0, false, {{"", 0, Kind::Connector}}});
-  s.levelBuildData.push_back({"Converter_1", Kind::Converter, {400, 900}, 2.0f, 0, false,
+  s.levelBuildData.push_back(
+      {"RoundBox_1", Kind::Connector, {100, 250, 600}, 1.5f, 0, false, {{"", 0, Kind::Connector}}});
+  s.levelBuildData.push_back({"Converter_1",
+                              Kind::Converter,
+                              {400, 900},
+                              2.0f,
+                              0,
+                              false,
                               {{"RoundBox_1", 1, Kind::Connector}, {"RoundBox_1", 3, Kind::Connector}}});
   s.levelBuildData.push_back({"Ring_1", Kind::Ring, {50}, 0.5f, 0, false, {}});
   return s;
@@ -185,11 +191,14 @@ INSTANTIATE_TEST_SUITE_P(
         WrongTypeCase{"FloatAsText", [](auto& j) { j["levelBuildData"][2]["buildTime"] = "fast"; }, [](Station&) {},
                       "levelBuildData[2].buildTime"},
         // It would read as infinity, which is saved as null.
-        WrongTypeCase{"FloatBeyondItsRange", [](auto& j) { j["levelBuildData"][2]["buildTime"] = 1e39; }, [](Station&) {},
-                      "levelBuildData[2].buildTime"},
+        WrongTypeCase{"FloatBeyondItsRange", [](auto& j) { j["levelBuildData"][2]["buildTime"] = 1e39; },
+                      [](Station&) {}, "levelBuildData[2].buildTime"},
         WrongTypeCase{"FloatBeyondItsRangeNegative", [](auto& j) { j["levelBuildData"][2]["buildTime"] = -3.5e38; },
                       [](Station&) {}, "levelBuildData[2].buildTime"},
-        WrongTypeCase{"ListAsObject", [](auto& j) { j["levelBuildData"][0]["price"] = {{"0", 100}}; },
+        WrongTypeCase{"ListAsObject",
+                      [](auto& j) {
+                        j["levelBuildData"][0]["price"] = {{"0", 100}};
+                      },
                       [](Station& s) { s.levelBuildData[0].price = Asset().levelBuildData[0].price; },
                       "levelBuildData[0].price"},
         WrongTypeCase{"SubRecordAsNumber", [](auto& j) { j["levelBuildData"][2] = 7; },
@@ -208,7 +217,8 @@ TEST_F(SaveTableTest, ARecordThatIsNotAnObjectIsSetAsideAndTheDefaultUsed) {
 
 TEST_F(SaveTableTest, ACutOffRecordIsTheDefault) {
   const std::string text = nlohmann::json(Played()).dump();
-  ASSERT_TRUE(db_->Execute("INSERT INTO records(key, body) VALUES('Level2', '" + text.substr(0, text.size() / 2) + "')"));
+  ASSERT_TRUE(
+      db_->Execute("INSERT INTO records(key, body) VALUES('Level2', '" + text.substr(0, text.size() / 2) + "')"));
   EXPECT_EQ(LoadRecord(records_, "Level2", Asset()), Asset());
   EXPECT_EQ(Log::Recent().size(), 1u);
   EXPECT_EQ(records_.SetAsideEntries().at(0).value, text.substr(0, text.size() / 2));
@@ -293,7 +303,8 @@ TEST_F(SaveTableTest, ACheckedRecordIsMendedAndTheRepairIsOneCommit) {
   stored.levelBuildData[2].curLevel = 999;
   ASSERT_TRUE(SaveRecord(records_, "Level2", stored));
   int commits = 0;
-  sqlite3_commit_hook(db_->GetHandle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
+  sqlite3_commit_hook(
+      db_->GetHandle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
   Station expected = stored;
   expected.levelBuildData[2].curLevel = 1;
   EXPECT_EQ(LoadRecord(records_, "Level2", Asset(), levelsWithinPrices), expected);
@@ -312,7 +323,8 @@ TEST_F(SaveTableTest, ACheckedRecordIsMendedAndTheRepairIsOneCommit) {
   };
   ASSERT_TRUE(SavePrefRecord(prefs_, "Settings", Settings{false, true, 400}));
   commits = 0;
-  sqlite3_commit_hook(db_->GetHandle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
+  sqlite3_commit_hook(
+      db_->GetHandle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
   EXPECT_EQ(LoadPrefRecord(prefs_, "Settings", Settings{}, quietAtMost100), (Settings{false, true, 100}));
   EXPECT_EQ(commits, 1);
   sqlite3_commit_hook(db_->GetHandle(), nullptr, nullptr);

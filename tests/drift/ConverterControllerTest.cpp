@@ -22,9 +22,7 @@ class Converter : public DriftWorld {
   }
 
   void Click() { converter->GetCanvas()->Find("Btn")->GetComponent<Button>()->onClick.Invoke(); }
-  void PickUp() {
-    DriftObjects().ResetParentConverter(*converter->GetResource());
-  }
+  void PickUp() { DriftObjects().ResetParentConverter(*converter->GetResource()); }
 
   ConverterController* converter = nullptr;
 };
@@ -77,12 +75,16 @@ TEST_F(Converter, TheBlockWaitsTwoSecondsSlidesForTwoAndAHalfThenTheButtonShows)
     const float fromStart = glm::distance(block->GetPosition(), start);
     const float fromEnd = glm::distance(block->GetPosition(), end);
     switch (c.where) {
-      case Where::AtOutput: EXPECT_NEAR(fromStart, 0.0f, 1e-3f); break;
+      case Where::AtOutput:
+        EXPECT_NEAR(fromStart, 0.0f, 1e-3f);
+        break;
       case Where::OnTheWay:
         EXPECT_GT(fromStart, 0.1f);
         EXPECT_GT(fromEnd, 0.001f);
         break;
-      case Where::AtEnd: EXPECT_NEAR(fromEnd, 0.0f, 1e-3f); break;
+      case Where::AtEnd:
+        EXPECT_NEAR(fromEnd, 0.0f, 1e-3f);
+        break;
     }
   }
 }

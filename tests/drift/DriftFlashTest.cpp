@@ -29,9 +29,11 @@ TEST_F(DriftFlashing, TakesOwnCopiesOfEveryMaterialOfTheObject) {
   ASSERT_EQ(Flash(a).ModelMaterials().size(), 3u);
   Flash(a).StartObjectFlash();
   Run(0.2f);
-  const auto shared = TemplateOf(DriftType::Meteorite).Find("Model/Core")->GetComponent<MeshRenderer>()->GetSharedMaterial();
+  const auto shared =
+      TemplateOf(DriftType::Meteorite).Find("Model/Core")->GetComponent<MeshRenderer>()->GetSharedMaterial();
   EXPECT_EQ(shared->GetColor(), glm::vec4(0.4f, 0.3f, 0.2f, 1.0f));
-  for (const auto& material : Flash(b).ModelMaterials()) EXPECT_NE(material->GetColor().r, Flash(a).ModelMaterials()[0]->GetColor().r);
+  for (const auto& material : Flash(b).ModelMaterials())
+    EXPECT_NE(material->GetColor().r, Flash(a).ModelMaterials()[0]->GetColor().r);
 }
 
 TEST_F(DriftFlashing, PulsesFromBrightToDarkAndBackEveryTwoThirdsOfASecond) {

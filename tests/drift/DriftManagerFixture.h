@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/ObjectPool.h"
 #include "drift/DriftController.h"
 #include "drift/DriftFlash.h"
 #include "drift/DriftManager.h"
-#include "core/ObjectPool.h"
 #include "fleet/SpaceshipManagerFixture.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -20,12 +20,12 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Canvas.h"
-#include "station/BaseUtils.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "station/BaseUtils.h"
 
 namespace dy::testing {
 
@@ -58,7 +58,8 @@ class DriftWorld : public FleetWorld {
   // the camera and the drift field, after the frame that starts them.
   DriftManager& MakeField(int converterLevel = -1, int baseIncome = 7) {
     std::vector<BuildInfo> records = {Record("A_1", 1, 3, BuildStatus::Done), Record("B_1", 1, 2, BuildStatus::Done)};
-    std::vector<BuildingSpec> buildings = {{"A_1", 3, Direction::Left, {0, 0, 0}}, {"B_1", 2, Direction::Top, {6, 0, 4}}};
+    std::vector<BuildingSpec> buildings = {{"A_1", 3, Direction::Left, {0, 0, 0}},
+                                           {"B_1", 2, Direction::Top, {6, 0, 4}}};
     if (converterLevel >= 0) {
       BuildInfo converter = Record("Converter_1", converterLevel, 2, BuildStatus::Upgrade);
       converter.buildName = BuildName::Converter;

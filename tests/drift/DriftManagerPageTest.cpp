@@ -58,7 +58,8 @@ TEST_F(DriftManagerPageTest, ClosingEarlyCancelsTheFadeAndLeavesNoThanksHidden) 
 // the reward animation, one MaterialTank mission, and the page closes.
 TEST_F(DriftManagerPageTest, OnlyTheDriftPurposePaysTheTankReward) {
   OpenPage();
-  for (ShowAdType other : {ShowAdType::OfflineRevenue, ShowAdType::Mission, ShowAdType::TimeTravel, ShowAdType::DoubleReward}) {
+  for (ShowAdType other :
+       {ShowAdType::OfflineRevenue, ShowAdType::Mission, ShowAdType::TimeTravel, ShowAdType::DoubleReward}) {
     ports.RaiseRewardAdFinish(other);
     EXPECT_TRUE(coinAnims.empty()) << ShowAdTypeName(other);
   }
@@ -119,7 +120,8 @@ TEST_F(DriftManagerPageTest, RefreshAdBtn) {
     bool isNotAd;
     bool usable;
   };
-  for (const Case& c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true}, Case{true, true, true}}) {
+  for (const Case& c :
+       {Case{false, false, false}, Case{true, false, true}, Case{false, true, true}, Case{true, true, true}}) {
     SCOPED_TRACE(::testing::Message() << c.isLoaded << c.isNotAd);
     ports.isNotAd = [&] { return c.isNotAd; };
     m.RefreshAdBtn(c.isLoaded);

@@ -13,11 +13,11 @@
 
 #include "core/GamePorts.h"
 #include "core/LocalData.h"
+#include "core/ObjectPool.h"
 #include "drift/ConverterController.h"
 #include "drift/DriftController.h"
 #include "drift/DriftFlash.h"
 #include "drift/MeteoriteStackController.h"
-#include "core/ObjectPool.h"
 #include "platform/app/App.h"
 #include "platform/log/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -70,10 +70,14 @@ class DriftWorld : public ::testing::Test {
 
   static const char* TagOf(DriftType type) {
     switch (type) {
-      case DriftType::Meteorite: return "Meteorite";
-      case DriftType::Wreckage: return "Wreckage";
-      case DriftType::MaterialTank: return "MaterialTank";
-      case DriftType::MeteoriteStack: return "MeteoriteStack";
+      case DriftType::Meteorite:
+        return "Meteorite";
+      case DriftType::Wreckage:
+        return "Wreckage";
+      case DriftType::MaterialTank:
+        return "MaterialTank";
+      case DriftType::MeteoriteStack:
+        return "MeteoriteStack";
     }
     return "";
   }
@@ -88,7 +92,8 @@ class DriftWorld : public ::testing::Test {
     trigger.radius = 1.0f;
     trigger.isTrigger = true;
     Node& model = root->CreateChild("Model");
-    model.CreateChild("Core").AddComponent<MeshRenderer>(PrimitiveType::Sphere, Material::MakeLit(glm::vec4(0.4f, 0.3f, 0.2f, 1.0f)));
+    model.CreateChild("Core").AddComponent<MeshRenderer>(PrimitiveType::Sphere,
+                                                         Material::MakeLit(glm::vec4(0.4f, 0.3f, 0.2f, 1.0f)));
     auto& lumps = model.CreateChild("Lumps").AddComponent<MeshRenderer>(PrimitiveType::Box);
     lumps.SetSharedMaterials({Material::MakeLit(glm::vec4(0.2f)), Material::MakeLit(glm::vec4(0.3f))});
     auto& drift = root->AddComponent<DriftController>();

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/GameTemplates.h"
 #include "drift/DriftObjectFixture.h"
 #include "drift/DriftPrefabComponents.h"
 #include "platform/prefab/PrefabLibrary.h"
+#include "support/GameTemplates.h"
 
 namespace dy::testing {
 namespace {
@@ -119,8 +119,10 @@ TEST(DriftTemplateFields, AConverterNeedsItsBlockTemplate) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "A.json") << R"({"name": "A", "components": [{"type": "ConverterController"}]})";
-  std::ofstream(dir / "B.json") << R"({"name": "B", "components": [{"type": "ConverterController", "resourceTemplate": ""}]})";
-  std::ofstream(dir / "C.json") << R"({"name": "C", "components": [{"type": "ConverterController", "resourceTemplate": "drift/ResourceBlock"}]})";
+  std::ofstream(dir / "B.json")
+      << R"({"name": "B", "components": [{"type": "ConverterController", "resourceTemplate": ""}]})";
+  std::ofstream(dir / "C.json")
+      << R"({"name": "C", "components": [{"type": "ConverterController", "resourceTemplate": "drift/ResourceBlock"}]})";
   PrefabLibrary library;
   RegisterDriftPrefabComponents(library);
   Log::SetQuiet(true);

@@ -34,7 +34,8 @@ int Count(const Picture& p, glm::vec2 at, int half, F accept) {
 TEST(AdsScreenshotTest, ARewardedAdCoversTheGame) {
   GameRun game;
   const std::filesystem::path png = game.WorkDir() / "ad.png";
-  const RunResult r = game.Run(kTankPageOpen + "tap " + kRewardBtn + "\nwait 1.5\n", {"--screenshot", png.string(), "--frames", "2"});
+  const RunResult r =
+      game.Run(kTankPageOpen + "tap " + kRewardBtn + "\nwait 1.5\n", {"--screenshot", png.string(), "--frames", "2"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const std::filesystem::path kept = std::filesystem::temp_directory_path() / "driftyard-ad.png";
   std::filesystem::copy_file(png, kept, std::filesystem::copy_options::overwrite_existing);

@@ -26,9 +26,10 @@ std::map<std::string, nlohmann::json> DriftPositions(const nlohmann::json& dump)
 TEST(AdsTest, TheTankRewardThroughAnAdWatchedToTheEnd) {
   GameRun game;
   const auto at = [&](const char* name) { return (game.WorkDir() / name).string(); };
-  const RunResult r = game.Run("ads length 3\n" + kTankPageOpen + "dump " + at("open.json") + "\n" + Tap(kRewardBtn) +
-                               "wait 0.5\ndump " + at("covered.json") + "\nwait 1\ndump " + at("still.json") +
-                               "\nwait 2\n" + Tap("AdCard/Close") + "wait 0.05\ndump " + at("closed.json") + "\nwait 5\n");
+  const RunResult r =
+      game.Run("ads length 3\n" + kTankPageOpen + "dump " + at("open.json") + "\n" + Tap(kRewardBtn) +
+               "wait 0.5\ndump " + at("covered.json") + "\nwait 1\ndump " + at("still.json") + "\nwait 2\n" +
+               Tap("AdCard/Close") + "wait 0.05\ndump " + at("closed.json") + "\nwait 5\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
 
   const nlohmann::json open = ReadDumpFile(at("open.json"));
@@ -65,7 +66,8 @@ TEST(AdsTest, TheTankRewardThroughAnAdWatchedToTheEnd) {
   EXPECT_EQ(r.dump["ads"]["adsShown"], 1);
   EXPECT_EQ((*Adapter(r.dump))["rewardedLoads"], 2) << "the next ad loaded after the close";
   EXPECT_TRUE((*Facade(r.dump))["rewardIsLoaded"].get<bool>());
-  EXPECT_EQ((*Facade(r.dump))["rewardAdFinishHandlers"], 4) << "the drift field, the missions, the sign-in and the offers listen";
+  EXPECT_EQ((*Facade(r.dump))["rewardAdFinishHandlers"], 4)
+      << "the drift field, the missions, the sign-in and the offers listen";
 }
 
 // Closed before its reward: nothing is paid, the page stays open and usable, and the next ad,
@@ -120,7 +122,8 @@ TEST(AdsTest, WithNoFillTheButtonWaitsUntilALoadSucceeds) {
 // is back.
 TEST(AdsTest, AStartWithoutNetworkLoadsNothing) {
   GameRun game;
-  const RunResult r = game.Run("network off\n" + std::string(kSkipTutorial) + kIntoMain + "wait 8\nnetwork on\nwait 8\n");
+  const RunResult r =
+      game.Run("network off\n" + std::string(kSkipTutorial) + kIntoMain + "wait 8\nnetwork on\nwait 8\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(r.dump["ads"]["reachable"].get<bool>());
   EXPECT_EQ(r.dump["ads"]["loadsFailed"], 2);
@@ -132,7 +135,8 @@ TEST(AdsTest, AStartWithoutNetworkLoadsNothing) {
 // Taps on every meteorite slot of the field, the first one twice.
 std::string TapEveryMeteorite() {
   std::string script = Tap("DriftManager/Meteorite");
-  for (int k = 0; k < DriftManager::MaxMeteoriteNum; ++k) script += Tap("DriftManager/Meteorite[" + std::to_string(k) + "]");
+  for (int k = 0; k < DriftManager::MaxMeteoriteNum; ++k)
+    script += Tap("DriftManager/Meteorite[" + std::to_string(k) + "]");
   return script;
 }
 
@@ -143,9 +147,10 @@ std::string TapEveryMeteorite() {
 TEST(AdsTest, AnInterstitialAfterTenDriftDropOffsClearsTheCounter) {
   GameRun game;
   const auto at = [&](const char* name) { return (game.WorkDir() / name).string(); };
-  const RunResult r = game.Run(std::string(kSkipTutorial) + kIntoMain + "wait 65\n" + TapEveryMeteorite() + "dump " +
-                               at("first.json") + "\nwait 60\n" + TapEveryMeteorite() + "wait 30\ndump " + at("covered.json") +
-                               "\n" + Tap("AdCard/Close") + "wait 0.5\ndump " + at("closed.json") + "\nwait 20\n");
+  const RunResult r =
+      game.Run(std::string(kSkipTutorial) + kIntoMain + "wait 65\n" + TapEveryMeteorite() + "dump " + at("first.json") +
+               "\nwait 60\n" + TapEveryMeteorite() + "wait 30\ndump " + at("covered.json") + "\n" +
+               Tap("AdCard/Close") + "wait 0.5\ndump " + at("closed.json") + "\nwait 20\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const nlohmann::json first = ReadDumpFile(at("first.json"));
   EXPECT_EQ(first["localData"]["driftCount"], DriftManager::MaxMeteoriteNum);

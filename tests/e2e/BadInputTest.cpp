@@ -7,8 +7,8 @@
 
 #include "e2e/GameRun.h"
 #include "e2e/StationDump.h"
-#include "platform/store/Database.h"
 #include "platform/store/DataDir.h"
+#include "platform/store/Database.h"
 
 namespace dy::e2e {
 namespace {
@@ -75,7 +75,8 @@ TEST(BadInputTest, CutOffRecordDoesNotStopTheGame) {
     Database db(SaveFilePath(game.DataDir()));
     ASSERT_TRUE(db.IsPersistent());
     auto insert = db.Prepare("INSERT OR REPLACE INTO records(key, body) VALUES(?, ?)");
-    ASSERT_TRUE(insert.Bind(1, std::string_view("Level1")).Bind(2, std::string_view("{\"curLevel\": 1, \"builds\": [")).Run());
+    ASSERT_TRUE(
+        insert.Bind(1, std::string_view("Level1")).Bind(2, std::string_view("{\"curLevel\": 1, \"builds\": [")).Run());
   }
   const RunResult r = game.Run("wait 2.5\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -104,7 +105,8 @@ namespace {
 // balances below 0 (set aside; the defaults stand). Each is told in one line.
 TEST(BadInputTest, ALevelPastTheLastAndNegativeBalancesAreMended) {
   GameRun game;
-  const RunResult r = game.Run("set-int LevelName 999\nset-int Money -1000\nset-int Diamond -2147483648\nrestart\nwait 2.5\n");
+  const RunResult r =
+      game.Run("set-int LevelName 999\nset-int Money -1000\nset-int Diamond -2147483648\nrestart\nwait 2.5\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.dump["scene"], "Main");
   EXPECT_EQ(r.dump["localData"]["levelName"], 5);
@@ -112,7 +114,8 @@ TEST(BadInputTest, ALevelPastTheLastAndNegativeBalancesAreMended) {
   EXPECT_EQ(r.dump["localData"]["money"], 500);
   EXPECT_EQ(r.dump["localData"]["diamond"], 0);
   std::set<std::string> kept;
-  for (const auto& e : r.dump["prefsSetAside"]) kept.insert(e["key"].get<std::string>() + "=" + e["value"].get<std::string>());
+  for (const auto& e : r.dump["prefsSetAside"])
+    kept.insert(e["key"].get<std::string>() + "=" + e["value"].get<std::string>());
   EXPECT_EQ(kept, (std::set<std::string>{"Money=-1000", "Diamond=-2147483648"}));
   EXPECT_EQ(GameLog(r.dump).size(), 3u) << r.dump["log"].dump();
 }
@@ -121,7 +124,9 @@ TEST(BadInputTest, ALevelPastTheLastAndNegativeBalancesAreMended) {
 // being kept, one line tells why; the next run finds the save as the run before left it.
 TEST(BadInputTest, WhenTheDiskRefusesWritesTheGameSaysSoAndTheSaveStaysWhole) {
   GameRun game;
-  const std::string buy = "tap Canvas/BottomBtn/BuildBtn\nwait 0.5\ntap Canvas/BuildingPage/Content/ScrollView/List/BuildItem/BuildBtn\nwait 0.5\n";
+  const std::string buy =
+      "tap Canvas/BottomBtn/BuildBtn\nwait 0.5\ntap "
+      "Canvas/BuildingPage/Content/ScrollView/List/BuildItem/BuildBtn\nwait 0.5\n";
   const RunResult first = game.Run(kSkipTutorial + "set-int Money 5000\nwait 2.5\n" + buy);
   ASSERT_EQ(first.exitCode, 0) << first.output;
   ASSERT_EQ(first.dump["prefs"]["Money"]["value"], 4650);

@@ -48,7 +48,7 @@ TEST(BootTest, BarWaitsForTheLastPieceThenTheSceneSwitches) {
   EXPECT_EQ(b["scene"], "Loading");
   EXPECT_NEAR(FillOf(b), 0.9, 1e-4);  // 1.5 s: the solar satellite is still flying
   EXPECT_EQ(c["scene"], "Loading");
-  EXPECT_NEAR(FillOf(c), 1.0, 1e-6);  // 1.7 s: the switch has begun
+  EXPECT_NEAR(FillOf(c), 1.0, 1e-6);   // 1.7 s: the switch has begun
   EXPECT_EQ(r.dump["scene"], "Main");  // 2.0 s: after the settle
   EXPECT_EQ(FindNode(r.dump, "Canvas/LoadingScreen"), nullptr);
   // The boot scene kept the device awake and running in the background: the whole run did.

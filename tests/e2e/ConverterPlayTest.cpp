@@ -105,9 +105,8 @@ const PartWayRun& RunPartWay() {
   }
   GameRun game;
   const auto at = [&](const char* name) { return (game.WorkDir() / name).string(); };
-  const std::string script = prefix + "tap " + run.piece + "\nwait 25\ndump " + at("block.json") + "\n" +
-                             "tap " + kConverter + "/Level1/Canvas/Btn\nwait 0.5\ndump " + at("sent.json") + "\n" +
-                             "wait 40\n";
+  const std::string script = prefix + "tap " + run.piece + "\nwait 25\ndump " + at("block.json") + "\n" + "tap " +
+                             kConverter + "/Level1/Canvas/Btn\nwait 0.5\ndump " + at("sent.json") + "\n" + "wait 40\n";
   const RunResult r = game.Run(script, seed);
   run.exitCode = r.exitCode;
   run.output = r.output;
@@ -206,8 +205,8 @@ TEST(ConverterPlayTest, AnUpgradeKeepsOneConverterAndItsBlock) {
   const auto at = [&](const char* name) { return (game.WorkDir() / name).string(); };
   const std::string script = prefix + "tap " + first + "\n" + QuickBuy("Converter_1") + "dump " + at("bought.json") +
                              "\nwait 15\ndump " + at("during.json") + "\nwait 65\ndump " + at("upgraded.json") + "\n" +
-                             "tap " + second + "\nwait 30\ndump " + at("second.json") + "\n" +
-                             "tap " + kConverter + "/Level2/Canvas/Btn\nwait 30\n";
+                             "tap " + second + "\nwait 30\ndump " + at("second.json") + "\n" + "tap " + kConverter +
+                             "/Level2/Canvas/Btn\nwait 30\n";
   const RunResult r = game.Run(script);
 
   // The ghost of level 2 stands from the purchase on; it is only a picture.

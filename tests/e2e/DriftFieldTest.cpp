@@ -159,7 +159,8 @@ TEST(DriftFieldTest, AMaterialTankPaysItsRewardFromItsPage) {
 // Taps on every meteorite slot of the field, the first one twice.
 std::string TapEveryMeteorite() {
   std::string script = "tap DriftManager/Meteorite\n";
-  for (int k = 0; k < DriftManager::MaxMeteoriteNum; ++k) script += "tap DriftManager/Meteorite[" + std::to_string(k) + "]\n";
+  for (int k = 0; k < DriftManager::MaxMeteoriteNum; ++k)
+    script += "tap DriftManager/Meteorite[" + std::to_string(k) + "]\n";
   return script;
 }
 
@@ -175,9 +176,9 @@ int Taken(const nlohmann::json& dump) {
 TEST(DriftFieldTest, TheInterstitialCounterReachesTen) {
   GameRun game;
   const auto at = [&](const char* name) { return (game.WorkDir() / name).string(); };
-  const RunResult r = game.Run(std::string(kSkipTutorial) + "ads fill off\n" + kIntoMain + "wait 65\n" + TapEveryMeteorite() + "dump " +
-                               at("first.json") + "\nwait 60\n" + TapEveryMeteorite() + "dump " + at("second.json") +
-                               "\nwait 30\n");
+  const RunResult r =
+      game.Run(std::string(kSkipTutorial) + "ads fill off\n" + kIntoMain + "wait 65\n" + TapEveryMeteorite() + "dump " +
+               at("first.json") + "\nwait 60\n" + TapEveryMeteorite() + "dump " + at("second.json") + "\nwait 30\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const nlohmann::json first = ReadDumpFile(at("first.json"));
   const nlohmann::json second = ReadDumpFile(at("second.json"));

@@ -31,8 +31,9 @@ TEST(DriftScreenshotTest, MeteoritesWreckageAndAFlashingTappedOne) {
   GameRun game;
   StoreConverterLevel(game, 1);
   const std::filesystem::path png = game.WorkDir() / "drift.png";
-  const RunResult r = game.Run(std::string(kSkipTutorial) + kIntoMain + "pinch -600 0.5\nwait 61.5\ntap DriftManager/Meteorite[1]\nwait 0.2\n",
-                               {"--screenshot", png.string(), "--frames", "2"});
+  const RunResult r = game.Run(
+      std::string(kSkipTutorial) + kIntoMain + "pinch -600 0.5\nwait 61.5\ntap DriftManager/Meteorite[1]\nwait 0.2\n",
+      {"--screenshot", png.string(), "--frames", "2"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   // Kept for a look after the run.
   const std::filesystem::path kept = std::filesystem::temp_directory_path() / "driftyard-drift-field.png";

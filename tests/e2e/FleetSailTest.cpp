@@ -25,10 +25,12 @@ TEST(FleetSailTest, ACompleteLevelSailsToTheNextWithTheFleetKept) {
                        kIntoMain + "tap Canvas/BottomBtn/BuildBtn\nwait 1\n";
   for (int k = 0; k < 26; ++k) script += "tap " + RowPath(0) + "/BuildBtn\nwait 0.2\n";
   script += "tap Canvas/BuildingPage/Content/Close\nwait 1\nkey F5\nwait 900\ndump " + at("built.json") +
-            "\ntap Canvas/UnlockSpaceshipDetail/Content/OkBtn\nwait 1\ntap Canvas/SailBtn\ndump " + at("sailing.json") + "\n";
+            "\ntap Canvas/UnlockSpaceshipDetail/Content/OkBtn\nwait 1\ntap Canvas/SailBtn\ndump " + at("sailing.json") +
+            "\n";
   // A look every second while the ships leave and the boot scene opens the next level.
   constexpr int kLooks = 12;
-  for (int k = 0; k < kLooks; ++k) script += "wait 1\ndump " + at(("sail" + std::to_string(k) + ".json").c_str()) + "\n";
+  for (int k = 0; k < kLooks; ++k)
+    script += "wait 1\ndump " + at(("sail" + std::to_string(k) + ".json").c_str()) + "\n";
   script += "wait 48\n";
   const RunResult r = game.Run(script, {"--dt", "0.05"});
   ASSERT_EQ(r.exitCode, 0) << r.output;

@@ -34,9 +34,10 @@ int BeamNear(const Picture& picture, glm::vec2 p, int reach) {
 TEST(FleetScreenshotTest, TheBeamJoinsTheShipAndTheModelMidConstruction) {
   GameRun game;
   const std::filesystem::path png = game.WorkDir() / "beam.png";
-  const RunResult r = game.Run(kSkipTutorial + kIntoMain +
-                                   "tap LevelParent/Level1/RoundBox_1\nwait 0.3\ntap Canvas/FastBuild/Item/BuildBtn\nwait 20\n",
-                               {"--screenshot", png.string(), "--frames", "2"});
+  const RunResult r =
+      game.Run(kSkipTutorial + kIntoMain +
+                   "tap LevelParent/Level1/RoundBox_1\nwait 0.3\ntap Canvas/FastBuild/Item/BuildBtn\nwait 20\n",
+               {"--screenshot", png.string(), "--frames", "2"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const nlohmann::json* shipNode = FindNode(r.dump, "SpaceshipParent/Fighter");
   ASSERT_NE(shipNode, nullptr);

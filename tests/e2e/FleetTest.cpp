@@ -63,7 +63,8 @@ TEST_F(FleetTest, APurchaseIsDeliveredByTheShip) {
   const nlohmann::json* station = Manager(r.dump, "BuildingsManager");
   EXPECT_EQ((*station)["curLevelUnlockBuild"], 1);
   EXPECT_EQ((*station)["levelProgress"], "3.85%");
-  EXPECT_FALSE((*FindComponent(*FindNode(r.dump, std::string(kShip) + "/Effects/Build"), "LineRenderer"))["enabled"].get<bool>());
+  EXPECT_FALSE((*FindComponent(*FindNode(r.dump, std::string(kShip) + "/Effects/Build"), "LineRenderer"))["enabled"]
+                   .get<bool>());
   const nlohmann::json* fleet = Manager(r.dump, "SpaceshipManager");
   ASSERT_NE(fleet, nullptr);
   EXPECT_EQ((*fleet)["heldOrders"].size(), 0u);
@@ -76,8 +77,8 @@ TEST_F(FleetTest, APurchaseIsDeliveredByTheShip) {
 TEST_F(FleetTest, TwoLevelsBoughtInQuickSuccessionBothStandInPlace) {
   const std::string buy =
       std::string("tap ") + kRoundBox + "\nwait 0.3\ntap Canvas/FastBuild/Item/BuildBtn\nwait 0.3\n";
-  const RunResult r = game.Run(kSkipTutorial + "set-int Money 2000\n" + kIntoMain + buy + buy +
-                                   Dump("ordered.json") + "wait 100\n" + Dump("built.json") + "restart\n" + kIntoMain,
+  const RunResult r = game.Run(kSkipTutorial + "set-int Money 2000\n" + kIntoMain + buy + buy + Dump("ordered.json") +
+                                   "wait 100\n" + Dump("built.json") + "restart\n" + kIntoMain,
                                {"--dt", "0.05"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const nlohmann::json ordered = Read("ordered.json");
@@ -139,7 +140,8 @@ TEST_F(FleetTest, AFreshGameFliesTheCataloguesShips) {
   EXPECT_EQ((*fleet)["ships"], nlohmann::json::array({"Fighter"}));
   EXPECT_EQ((*fleet)["spaceshipItems"][0]["id"], "Fighter_1");
   EXPECT_TRUE((*fleet)["spaceshipItems"][0]["isUnlock"].get<bool>());
-  for (std::size_t k = 1; k < (*fleet)["spaceshipItems"].size(); ++k) EXPECT_FALSE((*fleet)["spaceshipItems"][k]["isUnlock"].get<bool>());
+  for (std::size_t k = 1; k < (*fleet)["spaceshipItems"].size(); ++k)
+    EXPECT_FALSE((*fleet)["spaceshipItems"][k]["isUnlock"].get<bool>());
   EXPECT_TRUE(ShownSelf(r.dump, "Canvas/SpaceshipPage/Content/ScrollView/List/SpaceshipItem/Unlock"));
   EXPECT_FALSE(ShownSelf(r.dump, "Canvas/SpaceshipPage/Content/ScrollView/List/SpaceshipItem[1]/Unlock"));
   EXPECT_FALSE(r.dump["records"].contains("Spaceship"));
@@ -151,11 +153,11 @@ TEST_F(FleetTest, ARepairFromTheRequestToFixDone) {
   const auto buy = [](const char* id) {
     return std::string("tap LevelParent/Level1/") + id + "\nwait 0.3\ntap Canvas/FastBuild/Item/BuildBtn\nwait 0.3\n";
   };
-  const RunResult r = game.Run(kSkipTutorial + "set-int Money 1610\n" + kIntoMain + buy("RoundBox_1") +
-                                   buy("Connector_1") + buy("Connector_1") + "restart\n" + kIntoMain + "wait 182\n" +
-                                   Dump("broken.json") + "tap LevelParent/Level1/Connector_1/Fix/Canvas/Btn\nwait 0.2\n" +
-                                   Dump("sent.json") + "wait 40\n",
-                               {"--dt", "0.05"});
+  const RunResult r =
+      game.Run(kSkipTutorial + "set-int Money 1610\n" + kIntoMain + buy("RoundBox_1") + buy("Connector_1") +
+                   buy("Connector_1") + "restart\n" + kIntoMain + "wait 182\n" + Dump("broken.json") +
+                   "tap LevelParent/Level1/Connector_1/Fix/Canvas/Btn\nwait 0.2\n" + Dump("sent.json") + "wait 40\n",
+               {"--dt", "0.05"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const nlohmann::json broken = Read("broken.json");
   const nlohmann::json* building = Building(broken, "Level1", "Connector_1");
@@ -166,8 +168,8 @@ TEST_F(FleetTest, ARepairFromTheRequestToFixDone) {
   const nlohmann::json* ship = ShipOf(sent);
   ASSERT_NE(ship, nullptr);
   EXPECT_EQ((*ship)["status"], "GotoFix");
-  EXPECT_EQ(Queue(*ship), (std::vector<std::pair<std::string, std::string>>{
-                              {"GotoFix", "LevelParent/Level1/Connector_1/Fix"}}));
+  EXPECT_EQ(Queue(*ship),
+            (std::vector<std::pair<std::string, std::string>>{{"GotoFix", "LevelParent/Level1/Connector_1/Fix"}}));
 
   building = Building(r.dump, "Level1", "Connector_1");
   ASSERT_NE(building, nullptr);

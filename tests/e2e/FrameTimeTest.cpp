@@ -74,7 +74,8 @@ TEST(FrameTimeTest, TheSameScriptEndsInTheSameStateAtAnyFrameTime) {
       if (a["curHealth"].get<int>() < 400) ++worn;
     }
     EXPECT_GE(worn, 9) << "every building stored complete wore";
-    EXPECT_EQ(coarse.dump["records"]["Level1"]["levelBuildData"].size(), fine.dump["records"]["Level1"]["levelBuildData"].size());
+    EXPECT_EQ(coarse.dump["records"]["Level1"]["levelBuildData"].size(),
+              fine.dump["records"]["Level1"]["levelBuildData"].size());
 
     const nlohmann::json* fineFleet = Manager(fine.dump, "SpaceshipManager");
     const nlohmann::json* coarseFleet = Manager(coarse.dump, "SpaceshipManager");

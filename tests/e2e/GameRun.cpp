@@ -1,5 +1,5 @@
-#include <algorithm>
 #include "e2e/GameRun.h"
+#include <algorithm>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,7 +54,8 @@ RunResult GameRun::Launch(bool headless, const std::string& script, const std::v
   for (const auto& arg : extraArgs) command += " " + Quote(arg);
   // A known day, so that what the calendar decides (the day's sign-in, missions) is the same on
   // every run.
-  if (std::find(extraArgs.begin(), extraArgs.end(), "--utc") == extraArgs.end()) command += " --utc " + std::string(kRunUtc);
+  if (std::find(extraArgs.begin(), extraArgs.end(), "--utc") == extraArgs.end())
+    command += " --utc " + std::string(kRunUtc);
   command += " >" + Quote(outputPath.string()) + " 2>&1";
   RunResult result;
   const int status = std::system(command.c_str());
@@ -90,8 +91,9 @@ std::vector<std::string> GameLog(const nlohmann::json& dump) {
   if (!dump.contains("log")) return out;
   for (const auto& entry : dump["log"]) {
     const std::string line = entry.get<std::string>();
-    const bool languageName =
-        !line.empty() && std::all_of(line.begin(), line.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+    const bool languageName = !line.empty() && std::all_of(line.begin(), line.end(), [](char c) {
+      return std::isalpha(static_cast<unsigned char>(c));
+    });
     if (languageName || line == "简体中文" || line == "繁体中文") continue;
     out.push_back(line);
   }

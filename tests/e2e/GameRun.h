@@ -15,7 +15,7 @@ inline constexpr const char* kRunDay = "20261221";
 // A run of the game program (headless, or in a window) in a temporary data directory of its own.
 struct RunResult {
   int exitCode = -1;
-  std::string output;  // stdout and stderr together
+  std::string output;   // stdout and stderr together
   nlohmann::json dump;  // the --dump file, or null when none was written
 };
 

@@ -26,7 +26,8 @@ TEST(HostTest, TapOnMissingOrInactiveNodeNamesTheLine) {
     const char* message;
   } cases[] = {
       {"frames 2\n\ntap Canvas/NoSuchThing\n", "line 3: no active node at Canvas/NoSuchThing"},
-      {"# comment\ntap Canvas/LoadingScreen/Picture/Ring[1]\n", "line 2: no active node at Canvas/LoadingScreen/Picture/Ring[1]"},
+      {"# comment\ntap Canvas/LoadingScreen/Picture/Ring[1]\n",
+       "line 2: no active node at Canvas/LoadingScreen/Picture/Ring[1]"},
   };
   for (const auto& c : cases) {
     GameRun game;
@@ -38,8 +39,8 @@ TEST(HostTest, TapOnMissingOrInactiveNodeNamesTheLine) {
 
 TEST(HostTest, BadCommandLineIsRefused) {
   GameRun game;
-  const std::vector<std::vector<std::string>> cases = {
-      {"--utc", "yesterday"}, {"--dt", "0"}, {"--bogus"}, {"--dt", "1e-300"}, {"--dt", "nan"}, {"--dt", "-1"}};
+  const std::vector<std::vector<std::string>> cases = {{"--utc", "yesterday"}, {"--dt", "0"},   {"--bogus"},
+                                                       {"--dt", "1e-300"},     {"--dt", "nan"}, {"--dt", "-1"}};
   for (const auto& args : cases) {
     const RunResult r = game.Run("frames 1\n", args);
     EXPECT_EQ(r.exitCode, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
@@ -55,7 +56,8 @@ TEST(HostTest, ScriptThatIsNoRegularFileIsRefused) {
   const struct {
     std::string path;
     const char* message;
-  } cases[] = {{dir, "is not a regular file"}, {"/dev/null", "is not a regular file"},
+  } cases[] = {{dir, "is not a regular file"},
+               {"/dev/null", "is not a regular file"},
                {dir + "/absent.txt", "cannot read the script"}};
   for (const auto& c : cases) {
     const RunResult r = game.Run("frames 1\n", {"--script", c.path});
@@ -123,9 +125,9 @@ TEST(HostTest, LogLinesWithBytesThatAreNotUtf8AreEscapedInTheDump) {
 TEST(HostTest, FramesClockAndDumpAgree) {
   GameRun game;
   const std::string mid = (game.WorkDir() / "mid.json").string();
-  const RunResult r = game.Run("frames 30\nclock +3600\ndump " + mid +
-                                   "\nclock 2027-01-01T00:00:00Z\nwait 1\nclock -60\n",
-                               {"--utc", "2026-12-22T10:00:00Z", "--dt", "0.05"});
+  const RunResult r =
+      game.Run("frames 30\nclock +3600\ndump " + mid + "\nclock 2027-01-01T00:00:00Z\nwait 1\nclock -60\n",
+               {"--utc", "2026-12-22T10:00:00Z", "--dt", "0.05"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.dump["frame"], 50);
   // 30 frames of 0.05 s and an hour: the clock moves with the frames and the commands.

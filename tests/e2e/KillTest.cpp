@@ -35,17 +35,17 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Data.h"
-#include "e2e/GameRun.h"
 #include "core/SaveTable.h"
+#include "e2e/GameRun.h"
 #include "fleet/FleetRecordCheck.h"
 #include "platform/calendar/DateTime.h"
-#include "rewards/MissionManager.h"
-#include "rewards/SignInManager.h"
 #include "platform/log/Log.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/Database.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/RecordStore.h"
+#include "rewards/MissionManager.h"
+#include "rewards/SignInManager.h"
 #include "station/DataAssets.h"
 #include "station/StationRecordCheck.h"
 
@@ -95,7 +95,8 @@ State StateOf(const nlohmann::json& prefs, const nlohmann::json& records) {
                 StatusClass(b.value("status", -1)) + " ";
       }
     } else if (record.contains("list")) {
-      for (const auto& s : record["list"]) text += s.value("id", "?") + ":" + (s.value("isUnlock", false) ? "1 " : "0 ");
+      for (const auto& s : record["list"])
+        text += s.value("id", "?") + ":" + (s.value("isUnlock", false) ? "1 " : "0 ");
     } else {
       text = record.dump();
     }
@@ -176,8 +177,10 @@ class SaveChecker {
         verdict.failure += "a record the game does not write: " + key + "; ";
       }
     }
-    for (const auto& e : records.SetAsideEntries()) verdict.failure += "record " + e.key + " set aside: " + e.reason + "; ";
-    for (const auto& e : prefs.SetAsideEntries()) verdict.failure += "preference " + e.key + " set aside: " + e.reason + "; ";
+    for (const auto& e : records.SetAsideEntries())
+      verdict.failure += "record " + e.key + " set aside: " + e.reason + "; ";
+    for (const auto& e : prefs.SetAsideEntries())
+      verdict.failure += "preference " + e.key + " set aside: " + e.reason + "; ";
     return verdict;
   }
 
@@ -188,8 +191,10 @@ class SaveChecker {
   }
   // As the game reads them at start; a fault is set aside, so it shows among the set-aside entries.
   static void CheckRewardsText(PreferenceStore& prefs, const PreferenceStore::Entry& e) {
-    if (e.key == Data::CurrentTime && !DateTime::ParseExact(e.text, DateTime::kDateTimePattern)) prefs.SetAside(e.key, "unreadable instant");
-    if (e.key == Data::SignIn && !DateTime::ParseExact(e.text, DateTime::kDayTimePattern)) prefs.SetAside(e.key, "unreadable stamp");
+    if (e.key == Data::CurrentTime && !DateTime::ParseExact(e.text, DateTime::kDateTimePattern))
+      prefs.SetAside(e.key, "unreadable instant");
+    if (e.key == Data::SignIn && !DateTime::ParseExact(e.text, DateTime::kDayTimePattern))
+      prefs.SetAside(e.key, "unreadable stamp");
     if (e.key == Data::SignInTime) LoadPrefRecord(prefs, e.key, SignInContent{"none", -1}, SignInManager::CheckRecord);
     if (e.key == Data::MissionData) LoadPrefRecord(prefs, e.key, MissionContent{}, MissionManager::CheckRecord);
   }
@@ -216,8 +221,8 @@ struct Outcome {
 // the test kills it after `killAfter` (zero: never).
 Outcome RunGame(const fs::path& dataDir, const fs::path& script, const fs::path& output, double dt,
                 long long killAtWrite, std::chrono::microseconds killAfter) {
-  std::vector<std::string> args = {DY_GAME_BINARY, "--headless", "--data-dir", dataDir.string(), "--script",
-                                   script.string(), "--dt", std::to_string(dt), "--utc", kRunUtc};
+  std::vector<std::string> args = {DY_GAME_BINARY,  "--headless", "--data-dir",       dataDir.string(), "--script",
+                                   script.string(), "--dt",       std::to_string(dt), "--utc",          kRunUtc};
   std::vector<std::string> env = {"ALSOFT_DRIVERS=null"};
   if (killAtWrite > 0) env.push_back("DY_KILL_AT_SAVE_WRITE=" + std::to_string(killAtWrite));
   for (const char* keep : {"PATH", "HOME", "TMPDIR", "ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
@@ -331,9 +336,7 @@ void PrepareSave(const fs::path& dataDir, int money, const BuildData& level1) {
   SaveRecord(records, "Level1", level1);
 }
 
-std::string Buy() {
-  return std::string("tap ") + kBuildPage + "\nwait 0.5\ntap " + kFirstRowBuy + "\nwait 0.2\n";
-}
+std::string Buy() { return std::string("tap ") + kBuildPage + "\nwait 0.5\ntap " + kFirstRowBuy + "\nwait 0.2\n"; }
 
 // The short run: a ship-unlocking purchase on a level that it completes, the sail to the next
 // level, a purchase there, and a meteorite collected and paid for.
@@ -380,7 +383,8 @@ Scenario LongRun() {
   };
   s.expect = [](const std::vector<nlohmann::json>& d) {
     ASSERT_EQ(d.size(), 8u);
-    EXPECT_GT(d[1]["records"]["Level1"]["levelBuildData"][4]["curHealth"].get<int>(), 0) << "the converter was repaired";
+    EXPECT_GT(d[1]["records"]["Level1"]["levelBuildData"][4]["curHealth"].get<int>(), 0)
+        << "the converter was repaired";
     EXPECT_TRUE(d[2]["records"]["Spaceship"]["list"][1]["isUnlock"].get<bool>()) << "the Tarmac brought out a ship";
     EXPECT_EQ(d[4]["prefs"]["LevelName"]["value"], 2) << "the station sailed";
     EXPECT_LT(d[6]["prefs"]["Money"]["value"].get<int>(), d[5]["prefs"]["Money"]["value"].get<int>())
@@ -491,7 +495,8 @@ class KillRig {
       if (failure.empty() && std::find(states_.begin(), states_.end(), verdict.state) == states_.end()) {
         failure = "the state is none of the clean run's:\n" + Describe(verdict.state);
       }
-      if (!failure.empty()) figures.failures.push_back(name + " (" + std::to_string(moments[static_cast<size_t>(i)]) + " s): " + failure);
+      if (!failure.empty())
+        figures.failures.push_back(name + " (" + std::to_string(moments[static_cast<size_t>(i)]) + " s): " + failure);
       fs::remove_all(data);
     });
   }
@@ -535,7 +540,7 @@ class KillRig {
   fs::path root_;
   SaveChecker checker_;
   State preparedState_;
-  std::vector<State> states_;  // before the run, after each step, after the program ended
+  std::vector<State> states_;      // before the run, after each step, after the program ended
   std::vector<long long> bounds_;  // the writes made by the start and by each step's end
   double cleanSeconds_ = 0.0;
   std::mutex figuresMutex_;

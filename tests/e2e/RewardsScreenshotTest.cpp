@@ -50,9 +50,10 @@ Shot Take(GameRun& game, const std::string& name, const std::string& script) {
 // gold with its glow, the later days light.
 TEST(RewardsScreenshotTest, TheSignInPage) {
   GameRun game;
-  const Shot s = Take(game, "sign-in",
-                      std::string("set-int GameInit 1\n") + R"(set-text SignInTime {"signInTime":"20261218","cumulativeNum":2})" +
-                          "\n" + kIntoMain + "wait 1\n");
+  const Shot s =
+      Take(game, "sign-in",
+           std::string("set-int GameInit 1\n") + R"(set-text SignInTime {"signInTime":"20261218","cumulativeNum":2})" +
+               "\n" + kIntoMain + "wait 1\n");
   ASSERT_EQ(s.run.exitCode, 0) << s.run.output;
   const std::string list = "Canvas/SignInPage/Content/List/";
   EXPECT_GT(Count(s.picture, ScreenOf(s.run.dump, list + "Day1/Done/Badge"), 15, kGreen), 400);
@@ -69,16 +70,20 @@ TEST(RewardsScreenshotTest, TheMissionPage) {
     const std::string ad = std::string("Canvas/MissionDetail/Content/List/") + row + "/AdBtn";
     EXPECT_GT(Count(s.picture, ScreenOf(s.run.dump, ad) + glm::vec2(-50, 0), 8, kBlue), 150) << row;
   }
-  EXPECT_EQ(TextOf(s.run.dump, "Canvas/MissionDetail/Content/List/Mission4/Title"), "Complete all daily missions (0/3)");
+  EXPECT_EQ(TextOf(s.run.dump, "Canvas/MissionDetail/Content/List/Mission4/Title"),
+            "Complete all daily missions (0/3)");
 }
 
 // An offer's page: the double-speed picture and the green ad button on the light panel.
 TEST(RewardsScreenshotTest, AnOffersDetailPage) {
   GameRun game;
-  const Shot s = Take(game, "offer", kSkipTutorial + kIntoMain + "wait 61\ntap Canvas/RandomEvents/EventBubble[1]/Content\nwait 2\n");
+  const Shot s = Take(game, "offer",
+                      kSkipTutorial + kIntoMain + "wait 61\ntap Canvas/RandomEvents/EventBubble[1]/Content\nwait 2\n");
   ASSERT_EQ(s.run.exitCode, 0) << s.run.output;
-  EXPECT_GT(Count(s.picture, ScreenOf(s.run.dump, "Canvas/EventDetail/Content/AdBtn") + glm::vec2(40, 0), 10, kGreen), 200);
-  EXPECT_GT(Count(s.picture, ScreenOf(s.run.dump, "Canvas/EventDetail/Content/Icon/Image") + glm::vec2(0, 30), 6, kGold), 60);
+  EXPECT_GT(Count(s.picture, ScreenOf(s.run.dump, "Canvas/EventDetail/Content/AdBtn") + glm::vec2(40, 0), 10, kGreen),
+            200);
+  EXPECT_GT(
+      Count(s.picture, ScreenOf(s.run.dump, "Canvas/EventDetail/Content/Icon/Image") + glm::vec2(0, 30), 6, kGold), 60);
   EXPECT_EQ(TextOf(s.run.dump, "Canvas/EventDetail/Content/Describe"), "Double speed for a limited time!");
 }
 

@@ -38,9 +38,9 @@ class RewardsTest : public ::testing::Test {
 // Away two hours at level 1 (base income 100, multiplier 1): the hour's cap, +2.1K offered, and
 // the ad, watched to its end, pays 4200 once; the calendar follows.
 TEST_F(RewardsTest, TwoHoursAwayOfferTheHourAndAnAdWatchedToTheEndPaysTwice) {
-  const RunResult r = game.Run("ads length 3\n" + kSkipTutorial + kIntoMain + "clock +7200\nrestart\n" + kIntoMain +
-                               "wait 3\ndump " + At("open.json") + "\n" + WatchAd(std::string(kOffline) + "/AdBtn", true) +
-                               "wait 1\n");
+  const RunResult r =
+      game.Run("ads length 3\n" + kSkipTutorial + kIntoMain + "clock +7200\nrestart\n" + kIntoMain + "wait 3\ndump " +
+               At("open.json") + "\n" + WatchAd(std::string(kOffline) + "/AdBtn", true) + "wait 1\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const nlohmann::json open = Read("open.json");
   EXPECT_TRUE(PageOpen(open, "offlineRevenuePage"));
@@ -55,10 +55,10 @@ TEST_F(RewardsTest, TwoHoursAwayOfferTheHourAndAnAdWatchedToTheEndPaysTwice) {
 // Closed before its reward: nothing paid, the page stays; its own button then pays the single
 // amount, once.
 TEST_F(RewardsTest, TheOfflineAdClosedEarlyPaysNothingAndThePageStays) {
-  const RunResult r = game.Run("ads length 3\n" + kSkipTutorial + kIntoMain + "clock +7200\nrestart\n" + kIntoMain +
-                               "wait 3\ndump " + At("open.json") + "\n" + WatchAd(std::string(kOffline) + "/AdBtn", false) +
-                               "wait 1\ndump " + At("early.json") + "\n" + Tap(std::string(kOffline) + "/Receive") +
-                               "wait 1.5\n");
+  const RunResult r =
+      game.Run("ads length 3\n" + kSkipTutorial + kIntoMain + "clock +7200\nrestart\n" + kIntoMain + "wait 3\ndump " +
+               At("open.json") + "\n" + WatchAd(std::string(kOffline) + "/AdBtn", false) + "wait 1\ndump " +
+               At("early.json") + "\n" + Tap(std::string(kOffline) + "/Receive") + "wait 1.5\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const nlohmann::json open = Read("open.json");
   const nlohmann::json early = Read("early.json");
@@ -75,7 +75,8 @@ TEST_F(RewardsTest, UnderThreeMinutesOrAClockSetBackOffersNothing) {
   for (const char* move : {"clock +170\n", "clock -600\n"}) {
     GameRun run;
     const std::string yesterday = R"(set-text SignInTime {"signInTime":"20261220","cumulativeNum":1})";
-    const RunResult r = run.Run(kSkipTutorial + yesterday + "\n" + kIntoMain + move + "restart\n" + kIntoMain + "wait 1\n");
+    const RunResult r =
+        run.Run(kSkipTutorial + yesterday + "\n" + kIntoMain + move + "restart\n" + kIntoMain + "wait 1\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_FALSE(PageOpen(r.dump, "offlineRevenuePage")) << move;
     EXPECT_TRUE(PageOpen(r.dump, "signInPage")) << move;
@@ -86,11 +87,12 @@ TEST_F(RewardsTest, UnderThreeMinutesOrAClockSetBackOffersNothing) {
 // The calendar through the game: a claim on the first day, none again the same day after a
 // restart, the next claim the day after.
 TEST_F(RewardsTest, AClaimADayThroughThePage) {
-  const RunResult r = game.Run("set-int GameInit 1\n" + std::string(kIntoMain) + "wait 1\ndump " + At("first.json") + "\n" +
-                               Tap("Canvas/SignInPage/Content/List/Day1/SignIn") + "wait 1.5\ndump " + At("claimed.json") +
-                               "\nrestart\n" + kIntoMain + "wait 1\ndump " + At("same.json") + "\nclock +86400\nrestart\n" +
-                               kIntoMain + "wait 1\n" + Tap("Canvas/OfflineRevenuePage/Content/Receive") + "wait 1.5\ndump " +
-                               At("next.json") + "\n" + Tap("Canvas/SignInPage/Content/List/Day2/SignIn") + "wait 1.5\n");
+  const RunResult r =
+      game.Run("set-int GameInit 1\n" + std::string(kIntoMain) + "wait 1\ndump " + At("first.json") + "\n" +
+               Tap("Canvas/SignInPage/Content/List/Day1/SignIn") + "wait 1.5\ndump " + At("claimed.json") +
+               "\nrestart\n" + kIntoMain + "wait 1\ndump " + At("same.json") + "\nclock +86400\nrestart\n" + kIntoMain +
+               "wait 1\n" + Tap("Canvas/OfflineRevenuePage/Content/Receive") + "wait 1.5\ndump " + At("next.json") +
+               "\n" + Tap("Canvas/SignInPage/Content/List/Day2/SignIn") + "wait 1.5\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(PageOpen(Read("first.json"), "signInPage"));
   const nlohmann::json claimed = Read("claimed.json");
@@ -152,8 +154,8 @@ TEST_F(RewardsTest, DoubleSpeedByAnAdWatchedOrClosedEarly) {
   // At 61 s the double-reward bubble is first, the double-speed one below it.
   const std::string offer = "ads length 3\n" + kSkipTutorial + kIntoMain + "wait 61\n" +
                             Tap("Canvas/RandomEvents/EventBubble[1]/Content") + "wait 2\n";
-  const RunResult r = game.Run(offer + WatchAd(kEventAd, true) + "wait 0.6\ndump " + At("before.json") + "\nwait 0.6\ndump " +
-                               At("on.json") + "\nwait 121\n");
+  const RunResult r = game.Run(offer + WatchAd(kEventAd, true) + "wait 0.6\ndump " + At("before.json") +
+                               "\nwait 0.6\ndump " + At("on.json") + "\nwait 121\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const nlohmann::json before = Read("before.json");
   EXPECT_EQ(before["timeScale"], 1.0);
@@ -176,8 +178,8 @@ TEST_F(RewardsTest, DoubleSpeedByAnAdWatchedOrClosedEarly) {
 // Double reward by an ad watched to its end: the coin animation doubles from a second after the
 // reward; closed early it does not.
 TEST_F(RewardsTest, DoubleRewardByAnAdWatchedOrClosedEarly) {
-  const std::string offer =
-      "ads length 3\n" + kSkipTutorial + kIntoMain + "wait 46\n" + Tap("Canvas/RandomEvents/EventBubble/Content") + "wait 2\n";
+  const std::string offer = "ads length 3\n" + kSkipTutorial + kIntoMain + "wait 46\n" +
+                            Tap("Canvas/RandomEvents/EventBubble/Content") + "wait 2\n";
   for (const bool toTheEnd : {true, false}) {
     GameRun run;
     const RunResult r = run.Run(offer + WatchAd(kEventAd, toTheEnd) + "wait 1.5\n");

@@ -67,8 +67,8 @@ TEST(ScreenshotTest, BootSceneOnceThePiecesHaveLanded) {
 TEST(ScreenshotTest, MainScreenShowsTheBottomBarOverTheSky) {
   GameRun game;
   const auto png = game.WorkDir() / "main.png";
-  const RunResult r = game.Run(kSkipTutorial + "wait 2.5\n",
-                               {"--screenshot", png.string(), "--frames", "2", "--window", "360x640"});
+  const RunResult r =
+      game.Run(kSkipTutorial + "wait 2.5\n", {"--screenshot", png.string(), "--frames", "2", "--window", "360x640"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.dump["scene"], "Main");
   const Picture p = LoadPicture(png);

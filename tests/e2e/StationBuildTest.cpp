@@ -100,11 +100,11 @@ TEST(StationBuildTest, TheListResortsAsMoneyChanges) {
 TEST(StationBuildTest, TheQuickBuildPanelOpensOnATappedBuilding) {
   GameRun game;
   const auto at = [&](const char* name) { return (game.WorkDir() / name).string(); };
-  const RunResult r = game.Run(kSkipTutorial + kIntoMain +
-                               "tap LevelParent/Level1/RoundBox_1\ndump " + at("open.json") +
-                               "\ntap Canvas/FastBuild/Close\ndump " + at("guard.json") +
-                               "\nwait 0.3\ntap Canvas/FastBuild/Close\ndump " + at("closed.json") +
-                               "\ntap LevelParent/Level1/RoundBox_1\nwait 0.3\ntap Canvas/FastBuild/Item/BuildBtn\nwait 0.5\n");
+  const RunResult r =
+      game.Run(kSkipTutorial + kIntoMain + "tap LevelParent/Level1/RoundBox_1\ndump " + at("open.json") +
+               "\ntap Canvas/FastBuild/Close\ndump " + at("guard.json") +
+               "\nwait 0.3\ntap Canvas/FastBuild/Close\ndump " + at("closed.json") +
+               "\ntap LevelParent/Level1/RoundBox_1\nwait 0.3\ntap Canvas/FastBuild/Item/BuildBtn\nwait 0.5\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   struct Case {
     const char* file;
@@ -217,8 +217,9 @@ TEST(StationBuildTest, ABuiltBuildingWearsDownOnRealTimeAndAsksForRepair) {
     return std::string("tap LevelParent/Level1/") + id + "\nwait 0.3\ntap Canvas/FastBuild/Item/BuildBtn\nwait 0.3\n";
   };
   const RunResult r = game.Run(kSkipTutorial + "set-int Money 1610\n" + kIntoMain + buy("RoundBox_1") +
-                                   buy("Connector_1") + buy("Connector_1") + "dump " + at("bought.json") + "\nrestart\n" + kIntoMain + "key F5\nwait 10\ndump " +
-                                   at("worn.json") + "\nwait 175\ndump " + at("broken.json") + "\nrestart\n" + kIntoMain,
+                                   buy("Connector_1") + buy("Connector_1") + "dump " + at("bought.json") +
+                                   "\nrestart\n" + kIntoMain + "key F5\nwait 10\ndump " + at("worn.json") +
+                                   "\nwait 175\ndump " + at("broken.json") + "\nrestart\n" + kIntoMain,
                                {"--dt", "0.05"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   struct Case {

@@ -16,7 +16,6 @@ inline constexpr const char* kIntoMain = "wait 2.5\n";
 inline const std::string kSkipTutorial =
     std::string("set-int GameInit 1\nset-text SignInTime {\"signInTime\":\"") + kRunDay + "\",\"cumulativeNum\":1}\n";
 
-
 inline nlohmann::json ReadDumpFile(const std::filesystem::path& path) {
   std::ifstream in(path);
   return nlohmann::json::parse(in);

@@ -9,7 +9,6 @@
 namespace dy::e2e {
 namespace {
 
-
 bool Green(glm::ivec3 c) { return c.g > c.r + 40 && c.g > c.b + 40; }
 bool Red(glm::ivec3 c) { return c.r > c.g + 60 && c.r > c.b + 60; }
 bool Light(glm::ivec3 c) { return c.r > 190 && c.g > 190 && c.b > 190; }

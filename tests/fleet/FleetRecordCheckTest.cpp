@@ -1,7 +1,7 @@
 #include "fleet/FleetRecordCheck.h"
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -39,7 +39,8 @@ TEST(FleetRecordCheck, FaultsAreToldAndMendedKeepingTheUnlockedShips) {
     std::function<void(SpaceshipData&)> damage;
     const char* problem;
   } cases[] = {
-      {"a ship twice (it would be made twice)", [](SpaceshipData& d) { d.list.push_back(d.list[1]); }, "held twice (Hovership_1)"},
+      {"a ship twice (it would be made twice)", [](SpaceshipData& d) { d.list.push_back(d.list[1]); },
+       "held twice (Hovership_1)"},
       {"a ship the catalogue does not have",
        [](SpaceshipData& d) {
          SpaceshipInfo stranger = d.list[2];
@@ -47,12 +48,14 @@ TEST(FleetRecordCheck, FaultsAreToldAndMendedKeepingTheUnlockedShips) {
          d.list.insert(d.list.begin(), stranger);
        },
        "1 ships the catalogue does not have (Stranger_1)"},
-      {"a kind outside the enumeration", [](SpaceshipData& d) { d.list[2].spaceshipType = static_cast<SpaceshipType>(42); },
+      {"a kind outside the enumeration",
+       [](SpaceshipData& d) { d.list[2].spaceshipType = static_cast<SpaceshipType>(42); },
        "Ufo_1: not as the catalogue says"},
       {"the first ship locked (no fleet at all)", [](SpaceshipData& d) { d.list[0].isUnlock = false; },
        "Fighter_1: locked, but every fleet has it"},
       {"a ship missing", [](SpaceshipData& d) { d.list.erase(d.list.begin() + 4); }, "missing (BigFlyingSaucer_1)"},
-      {"the ships out of order", [](SpaceshipData& d) { std::swap(d.list[1], d.list[2]); }, "not in the catalogue's order"},
+      {"the ships out of order", [](SpaceshipData& d) { std::swap(d.list[1], d.list[2]); },
+       "not in the catalogue's order"},
   };
   const SpaceshipData catalogue = Catalogue();
   for (const auto& c : cases) {

@@ -319,8 +319,8 @@ TEST_F(SpaceshipOrders, ADropOffShowsAnInterstitialOnlyFromTheTenthDriftObjectAn
     bool loaded;
     int shown;
   } cases[] = {
-      {0, true, true, 0}, {9, true, true, 0}, {10, true, true, 1}, {11, true, true, 1},
-      {10, false, true, 0}, {10, true, false, 0},
+      {0, true, true, 0},  {9, true, true, 0},   {10, true, true, 1},
+      {11, true, true, 1}, {10, false, true, 0}, {10, true, false, 0},
   };
   AddStandardLevels();
   Create();

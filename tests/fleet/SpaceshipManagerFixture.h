@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "SpaceshipFixture.h"
 #include "fleet/SpaceshipManager.h"
-#include "station/SpaceshipType.h"
 #include "fleet/UiSpaceshipItem.h"
 #include "platform/nav/NavMovement.h"
-#include "SpaceshipFixture.h"
+#include "station/SpaceshipType.h"
 
 namespace dy::testing {
 
@@ -33,8 +33,9 @@ class FleetWorld : public SpaceshipWorld {
       templates.push_back(MakeTemplate(std::string(SpaceshipTypeName(static_cast<SpaceshipType>(type)))));
     }
     rowTemplate = MakeRow();
-    catalogue.list = {Ship("Fighter_1", SpaceshipType::Fighter, true), Ship("Hovership_1", SpaceshipType::Hovership, false, 1),
-                      Ship("Ufo_1", SpaceshipType::Ufo, false, 2), Ship("Battleship_1", SpaceshipType::Battleship, true, 3)};
+    catalogue.list = {
+        Ship("Fighter_1", SpaceshipType::Fighter, true), Ship("Hovership_1", SpaceshipType::Hovership, false, 1),
+        Ship("Ufo_1", SpaceshipType::Ufo, false, 2), Ship("Battleship_1", SpaceshipType::Battleship, true, 3)};
   }
 
   // A ship template as the template files make one: agent, sound source, display and effects.

@@ -46,9 +46,7 @@ TEST_F(SpaceshipManagerOrdersTest, TheLeastBusyEligibleShipGetsTheOrder) {
       {"2,1,1: ties go to the earlier child", {{Kind::Ship, 2}, {Kind::Ship, 1}, {Kind::Ship, 1}}, 1},
       {"3,2,1: the fewest", {{Kind::Ship, 3}, {Kind::Ship, 2}, {Kind::Ship, 1}}, 2},
       {"1,1,1: the first", {{Kind::Ship, 1}, {Kind::Ship, 1}, {Kind::Ship, 1}}, 0},
-      {"an idle but switched-off ship is passed over",
-       {{Kind::InactiveShip, 0}, {Kind::Ship, 2}, {Kind::Ship, 1}},
-       2},
+      {"an idle but switched-off ship is passed over", {{Kind::InactiveShip, 0}, {Kind::Ship, 2}, {Kind::Ship, 1}}, 2},
       {"a child without a controller is passed over", {{Kind::NoController, 0}, {Kind::Ship, 1}}, 1},
   };
   for (const Case& c : cases) {

@@ -6,14 +6,14 @@
 #include "app/StateDump.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/audio/ClipSynth.h"
-#include "ui/GameSounds.h"
-#include "ui/GameSprites.h"
 #include "platform/log/Log.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/SpriteArt.h"
 #include "scenes/MainScene.h"
+#include "ui/GameSounds.h"
+#include "ui/GameSprites.h"
 
 namespace {
 

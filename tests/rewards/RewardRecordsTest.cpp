@@ -27,8 +27,9 @@ TEST(RewardRecords, EveryRecordRoundTripsInItsStoredOrder) {
   testing::ExpectRoundTrip(MissionReward{AssetType::Diamond, 250}, {"assetType", "rewardNum"});
   testing::ExpectRoundTrip(Mission("Repair 2 buildings", MissionType::FixBuild, 2, -7),
                            {"name", "type", "reward", "doneNum", "curNum", "isDone", "uiIndex"});
-  testing::ExpectRoundTrip(MissionContent{{Mission("a", MissionType::Drift, 10, 12), Mission("b", MissionType::Last, 3, 1)}},
-                           {"todayMissions"});
+  testing::ExpectRoundTrip(
+      MissionContent{{Mission("a", MissionType::Drift, 10, 12), Mission("b", MissionType::Last, 3, 1)}},
+      {"todayMissions"});
   testing::ExpectRoundTrip(SignInReward{SignInType::Diamond, 30}, {"type", "rewardNum"});
   testing::ExpectRoundTrip(SignInContent{"20261222", 7}, {"signInTime", "cumulativeNum"});
 }
@@ -61,7 +62,7 @@ TEST(RewardRecords, AMissionIsCompleteAtItsTargetOrOnceReceived) {
     int progress;
     bool received;
     bool complete;
-  } cases[] = {{10, 9, false, false}, {10, 10, false, true}, {10, 11, false, true},
+  } cases[] = {{10, 9, false, false},  {10, 10, false, true}, {10, 11, false, true},
                {10, -5, false, false}, {10, 2, true, true},   {0, 0, false, true}};
   for (const Case& c : cases) {
     MissionInfo m;
@@ -76,14 +77,10 @@ TEST(RewardRecords, EveryMissionTypeHasItsTitleTerm) {
   struct Case {
     MissionType type;
     const char* term;
-  } cases[] = {{MissionType::Money, "mission_money"},
-               {MissionType::Build, "mission_build"},
-               {MissionType::Drift, "mission_meteorite"},
-               {MissionType::MaterialTank, "mission_materialTank"},
-               {MissionType::FixBuild, "mission_fixBuild"},
-               {MissionType::Last, "mission_last"},
-               {static_cast<MissionType>(-1), ""},
-               {static_cast<MissionType>(kMissionTypeCount), ""}};
+  } cases[] = {{MissionType::Money, "mission_money"},       {MissionType::Build, "mission_build"},
+               {MissionType::Drift, "mission_meteorite"},   {MissionType::MaterialTank, "mission_materialTank"},
+               {MissionType::FixBuild, "mission_fixBuild"}, {MissionType::Last, "mission_last"},
+               {static_cast<MissionType>(-1), ""},          {static_cast<MissionType>(kMissionTypeCount), ""}};
   for (const Case& c : cases) EXPECT_EQ(MissionTitleTerm(c.type), c.term) << static_cast<int>(c.type);
 }
 

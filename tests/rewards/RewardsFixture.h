@@ -55,7 +55,9 @@ class RewardsFixture : public ::testing::Test {
   void Frames(float seconds, float dt = 0.1f) {
     for (float t = 0.0f; t < seconds - 1e-4f; t += dt) app.Tick(dt);
   }
-  void SetNow(int y, int mo, int d, int h = 10, int mi = 0, int s = 0) { clock->Set(*DateTime::FromParts(y, mo, d, h, mi, s)); }
+  void SetNow(int y, int mo, int d, int h = 10, int mi = 0, int s = 0) {
+    clock->Set(*DateTime::FromParts(y, mo, d, h, mi, s));
+  }
 
   StoreTestDir dir;
   std::shared_ptr<Database> database;

@@ -79,7 +79,10 @@ TEST_F(SignInManagerTest, ClaimsOnMondayTuesdayAndFridayClaimDayThreeOnFriday) {
 TEST_F(SignInManagerTest, ARestartOnTheDayOfAClaimOpensNoPageAndAfterTheSeventhShowsAllDone) {
   for (int d = 0; d < 7; ++d) {
     SetNow(2026, 12, 21 + d);
-    if (manager == nullptr) Make(); else Restart();
+    if (manager == nullptr)
+      Make();
+    else
+      Restart();
     Claim();
   }
   EXPECT_EQ(menu.paid, 100 + 200 + 300 + 400 + 600 + 700) << "the diamond day pays nothing";
@@ -121,7 +124,8 @@ TEST(OfflineRevenue, WholeMinutesCappedAtAnHourAtAThirdAndAHalfOfTheIncome) {
     double seconds;
     int minutes;
   } spans[] = {{7200, 60}, {179, 2}, {180, 3}, {3599, 59}, {-600, -10}, {86400 * 3 + 60, 60}};
-  for (const auto& s : spans) EXPECT_EQ(SignInManager::OfflineMinutesOf(t0, t0.AddSeconds(s.seconds)), s.minutes) << s.seconds;
+  for (const auto& s : spans)
+    EXPECT_EQ(SignInManager::OfflineMinutesOf(t0, t0.AddSeconds(s.seconds)), s.minutes) << s.seconds;
   EXPECT_EQ(SignInManager::OfflineRewardOf(1.0f, 100, 60), 2100);
   EXPECT_EQ(SignInManager::OfflineRewardOf(1.5f, 10, 3), 15) << "15.75 cut toward zero";
   EXPECT_EQ(SignInManager::OfflineRewardOf(1.0f, 100, -10), 0);

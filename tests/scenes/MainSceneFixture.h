@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/GameTemplates.h"
 #include "core/LocalData.h"
 #include "platform/app/App.h"
 #include "platform/i18n/Localization.h"
@@ -16,6 +15,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/MainScene.h"
+#include "support/GameTemplates.h"
 #include "ui/GameSprites.h"
 
 namespace dy::testing {

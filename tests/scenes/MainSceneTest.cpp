@@ -24,32 +24,52 @@ enum class Kind { Node, Image, FilledImage, Text, Term, Button, Toggle, Scroll, 
 
 const char* KindName(Kind k) {
   switch (k) {
-    case Kind::Node: return "node";
-    case Kind::Image: return "Image";
-    case Kind::FilledImage: return "filled Image";
-    case Kind::Text: return "Text";
-    case Kind::Term: return "Text with LocalizedText";
-    case Kind::Button: return "Button";
-    case Kind::Toggle: return "Toggle";
-    case Kind::Scroll: return "ScrollRect";
-    case Kind::Group: return "CanvasGroup";
-    case Kind::Canvas: return "Canvas";
+    case Kind::Node:
+      return "node";
+    case Kind::Image:
+      return "Image";
+    case Kind::FilledImage:
+      return "filled Image";
+    case Kind::Text:
+      return "Text";
+    case Kind::Term:
+      return "Text with LocalizedText";
+    case Kind::Button:
+      return "Button";
+    case Kind::Toggle:
+      return "Toggle";
+    case Kind::Scroll:
+      return "ScrollRect";
+    case Kind::Group:
+      return "CanvasGroup";
+    case Kind::Canvas:
+      return "Canvas";
   }
   return "?";
 }
 
 bool HasKind(const Node& n, Kind k) {
   switch (k) {
-    case Kind::Node: return true;
-    case Kind::Image: return n.GetComponent<Image>() != nullptr;
-    case Kind::FilledImage: return n.GetComponent<Image>() != nullptr && n.GetComponent<Image>()->type == ImageType::Filled;
-    case Kind::Text: return n.GetComponent<Text>() != nullptr;
-    case Kind::Term: return n.GetComponent<Text>() != nullptr && n.GetComponent<LocalizedText>() != nullptr;
-    case Kind::Button: return n.GetComponent<Button>() != nullptr;
-    case Kind::Toggle: return n.GetComponent<Toggle>() != nullptr;
-    case Kind::Scroll: return n.GetComponent<ScrollRect>() != nullptr;
-    case Kind::Group: return n.GetComponent<CanvasGroup>() != nullptr;
-    case Kind::Canvas: return n.GetComponent<Canvas>() != nullptr;
+    case Kind::Node:
+      return true;
+    case Kind::Image:
+      return n.GetComponent<Image>() != nullptr;
+    case Kind::FilledImage:
+      return n.GetComponent<Image>() != nullptr && n.GetComponent<Image>()->type == ImageType::Filled;
+    case Kind::Text:
+      return n.GetComponent<Text>() != nullptr;
+    case Kind::Term:
+      return n.GetComponent<Text>() != nullptr && n.GetComponent<LocalizedText>() != nullptr;
+    case Kind::Button:
+      return n.GetComponent<Button>() != nullptr;
+    case Kind::Toggle:
+      return n.GetComponent<Toggle>() != nullptr;
+    case Kind::Scroll:
+      return n.GetComponent<ScrollRect>() != nullptr;
+    case Kind::Group:
+      return n.GetComponent<CanvasGroup>() != nullptr;
+    case Kind::Canvas:
+      return n.GetComponent<Canvas>() != nullptr;
   }
   return false;
 }
@@ -72,8 +92,9 @@ void ExpectPaths(const Node& root, const std::string& where, const std::vector<P
   }
 }
 
-const char* const kPages[] = {"BuildingPage",  "SpaceshipPage", "EventDetail",           "OfflineRevenuePage", "SignInPage",
-                              "MissionDetail", "SettingsPage",  "UnlockSpaceshipDetail", "MaterialTankPage"};
+const char* const kPages[] = {"BuildingPage",    "SpaceshipPage", "EventDetail",  "OfflineRevenuePage",
+                              "SignInPage",      "MissionDetail", "SettingsPage", "UnlockSpaceshipDetail",
+                              "MaterialTankPage"};
 
 // The screen UI by the node paths the game's managers reach it through.
 const std::vector<PathCase> kCanvasPaths = {
@@ -167,14 +188,19 @@ const std::vector<TemplateCase> kTemplates = {
       {"Done/Progress/Active", Kind::FilledImage},
       {"Done/Progress/Num", Kind::Text}}},
     {"ui/SpaceshipItem",
-     {{"", Kind::Image}, {"Icon/Image", Kind::Image}, {"Name", Kind::Term}, {"Description", Kind::Term}, {"Unlock", Kind::Node},
+     {{"", Kind::Image},
+      {"Icon/Image", Kind::Image},
+      {"Name", Kind::Term},
+      {"Description", Kind::Term},
+      {"Unlock", Kind::Node},
       {"Lock", Kind::Node}}},
     {"ui/AddMoney", {{"Text", Kind::Text}}},
     {"ui/AddDiamond", {{"Text", Kind::Text}}},
     {"ui/CoinIcon", {{"", Kind::Image}}},
     {"ui/DiamondIcon", {{"", Kind::Image}}},
     {"ui/EventBubble", {{"Content", Kind::Button}, {"Content/Bg/Icon", Kind::Image}}},
-    {"ui/EventCountdown", {{"Countdown", Kind::Text}, {"Content/Bg", Kind::FilledImage}, {"Content/Icon", Kind::Image}}},
+    {"ui/EventCountdown",
+     {{"Countdown", Kind::Text}, {"Content/Bg", Kind::FilledImage}, {"Content/Icon", Kind::Image}}},
     {"ui/HandTip", {{"", Kind::Canvas}, {"Button", Kind::Button}}},
     {"ui/SignInLight", {{"", Kind::Image}}},
     {"ui/NextLevel", {{"Canvas/Text", Kind::Term}}},
@@ -251,8 +277,10 @@ TEST_F(MainSceneTest, TheUiHasEveryPathTheManagersUse) {
   BuildMain();
   ExpectPaths(Canvas(), "Canvas", kCanvasPaths);
   for (const char* page : kPages) {
-    ExpectPaths(Canvas(), page, {{std::string(page), Kind::Canvas}, {std::string(page) + "/Bg", Kind::Image},
-                                 {std::string(page) + "/Content", Kind::Image}});
+    ExpectPaths(Canvas(), page,
+                {{std::string(page), Kind::Canvas},
+                 {std::string(page) + "/Bg", Kind::Image},
+                 {std::string(page) + "/Content", Kind::Image}});
   }
 }
 
@@ -270,7 +298,8 @@ TEST_F(MainSceneTest, SignInAndMissionRowsHaveTheirChildren) {
   ASSERT_NE(missions, nullptr);
   ASSERT_EQ(missions->GetChildCount(), 4) << "three drawn missions and the final one";
   for (int i = 0; i < 4; ++i) {
-    std::vector<PathCase> paths = {{"Title", Kind::Text}, {"Reward/Text", Kind::Text}, {"Done", Kind::Node}, {"Receive", Kind::Button}};
+    std::vector<PathCase> paths = {
+        {"Title", Kind::Text}, {"Reward/Text", Kind::Text}, {"Done", Kind::Node}, {"Receive", Kind::Button}};
     if (i < 3) {
       paths.push_back({"AdBtn", Kind::Button});
       paths.push_back({"AdBtn/AdLoad", Kind::Node});

@@ -120,7 +120,8 @@ TEST_F(MainScreenshotTest, BuildPageOpen) {
   const Picture p = Shoot("main_build_page.png");
   // The backdrop dims the station at the screen's edge.
   const glm::ivec3 dimmed = p.At(20, 500);
-  EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (before.r + before.g + before.b) * 3 / 4 + 3) << Show(before) << " -> " << Show(dimmed);
+  EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (before.r + before.g + before.b) * 3 / 4 + 3)
+      << Show(before) << " -> " << Show(dimmed);
   // The panel is light, and the first row's buy button green.
   const glm::ivec3 panel = p.At(270, 150);
   EXPECT_GT(panel.r + panel.g + panel.b, 600) << Show(panel);
@@ -133,8 +134,8 @@ TEST_F(MainScreenshotTest, BuildPageOpen) {
 TEST_F(MainScreenshotTest, EveryPageOpensOverTheStation) {
   ASSERT_TRUE(app.i18n->SetLanguage("Chinese"));
   Scene& scene = BuildMain();
-  const char* pages[] = {"BuildingPage", "SpaceshipPage", "EventDetail", "OfflineRevenuePage", "SignInPage",
-                         "MissionDetail", "SettingsPage", "UnlockSpaceshipDetail", "MaterialTankPage"};
+  const char* pages[] = {"BuildingPage",  "SpaceshipPage", "EventDetail",           "OfflineRevenuePage", "SignInPage",
+                         "MissionDetail", "SettingsPage",  "UnlockSpaceshipDetail", "MaterialTankPage"};
   for (const char* name : pages) {
     Node* page = scene.Find(std::string("Canvas/") + name);
     ASSERT_NE(page, nullptr) << name;

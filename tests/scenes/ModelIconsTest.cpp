@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/scene/Node.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/scene/Node.h"
 #include "scenes/ModelIcons.h"
 #include "scenes/TemplateLibraryFixture.h"
 

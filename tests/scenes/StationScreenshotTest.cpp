@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/HiddenWindow.h"
 #include "platform/app/App.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
@@ -25,9 +24,10 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
-#include "ui/GameSprites.h"
 #include "scenes/ModelIcons.h"
 #include "scenes/TemplateLibraryFixture.h"
+#include "support/HiddenWindow.h"
+#include "ui/GameSprites.h"
 
 namespace dy {
 namespace {
@@ -81,8 +81,10 @@ class StationScreenshot : public testing::TemplateLibraryFixture {
     Bounds box;
     bool first = true;
     for (const MeshRenderer* r : station->GetComponentsInChildren<MeshRenderer>()) {
-      if (first) box = r->GetWorldBounds();
-      else box.Encapsulate(r->GetWorldBounds());
+      if (first)
+        box = r->GetWorldBounds();
+      else
+        box.Encapsulate(r->GetWorldBounds());
       first = false;
     }
     Node& rig = scene.CreateNode("CameraRig");
@@ -187,7 +189,8 @@ TEST_F(StationScreenshot, IconsAreDrawnFromTheTemplates) {
         const glm::u8vec4 c = b.At(x, y);
         const size_t i = (static_cast<size_t>(oy + y) * kColumns * kModelIconSize + static_cast<size_t>(ox + x)) * 4u;
         const float a = c.a / 255.0f;
-        for (int k = 0; k < 3; ++k) sheet[i + static_cast<size_t>(k)] = static_cast<unsigned char>(c[k] * a + 40 * (1 - a));
+        for (int k = 0; k < 3; ++k)
+          sheet[i + static_cast<size_t>(k)] = static_cast<unsigned char>(c[k] * a + 40 * (1 - a));
         sheet[i + 3] = 255;
       }
     }
@@ -296,8 +299,10 @@ TEST_F(StationScreenshot, EveryKindGrowsVisiblyLevelByLevel) {
     Bounds box;
     bool first = true;
     for (const MeshRenderer* r : models.back()->GetComponentsInChildren<MeshRenderer>()) {
-      if (first) box = r->GetWorldBounds();
-      else box.Encapsulate(r->GetWorldBounds());
+      if (first)
+        box = r->GetWorldBounds();
+      else
+        box.Encapsulate(r->GetWorldBounds());
       first = false;
     }
     models.back()->SetActive(false);
@@ -308,7 +313,8 @@ TEST_F(StationScreenshot, EveryKindGrowsVisiblyLevelByLevel) {
     int previous = 0;
     for (size_t k = 0; k < models.size(); ++k) {
       for (size_t j = 0; j < models.size(); ++j) models[j]->SetActive(j == k);
-      const auto texture = Gfx().RenderToTexture(*building, {kCell, kCell}, ModelView{28.0f, -35.0f, 30.0f, 1.05f, background});
+      const auto texture =
+          Gfx().RenderToTexture(*building, {kCell, kCell}, ModelView{28.0f, -35.0f, 30.0f, 1.05f, background});
       ASSERT_TRUE(texture);
       const auto pixels = texture->ReadRgba();
       int covered = 0;
@@ -320,23 +326,28 @@ TEST_F(StationScreenshot, EveryKindGrowsVisiblyLevelByLevel) {
       for (int y = 0; y < kCell; ++y) {
         for (int x = 0; x < kCell; ++x) {
           const size_t from = (static_cast<size_t>(kCell - 1 - y) * kCell + static_cast<size_t>(x)) * 4u;
-          const size_t to = (static_cast<size_t>(i * kCell + y) * kMaxLevels * kCell + k * kCell + static_cast<size_t>(x)) * 4u;
+          const size_t to =
+              (static_cast<size_t>(i * kCell + y) * kMaxLevels * kCell + k * kCell + static_cast<size_t>(x)) * 4u;
           for (size_t c = 0; c < 4; ++c) sheet[to + c] = c == 3 ? 255 : pixels[from + c];
         }
       }
     }
   }
   const std::string path = (std::filesystem::current_path() / "levels.png").string();
-  ASSERT_NE(stbi_write_png(path.c_str(), kMaxLevels * kCell, kBuildNameCount * kCell, 4, sheet.data(), kMaxLevels * kCell * 4), 0);
+  ASSERT_NE(stbi_write_png(path.c_str(), kMaxLevels * kCell, kBuildNameCount * kCell, 4, sheet.data(),
+                           kMaxLevels * kCell * 4),
+            0);
   std::printf("levels written to %s\n", path.c_str());
 }
 
 // The other 3-D templates, each drawn alone: every one shows something, framed in the middle.
 TEST_F(StationScreenshot, DriftObjectsEffectsAndShipsDrawSomething) {
-  const char* names[] = {"drift/Meteorite",     "drift/WreckagePlate", "drift/WreckageEngine", "drift/WreckagePanel",
-                         "drift/MaterialTank",  "drift/ResourceBlock", "effects/BuildTip",     "effects/BuildEffect",
-                         "recycle/RecyclePoint", "ships/Battleship",   "ships/Fighter",        "ships/Hovership",
-                         "ships/Ufo",            "ships/BigFlyingSaucer", "planets/Level1",    "planets/Level2"};
+  const char* names[] = {"drift/Meteorite",     "drift/WreckagePlate",   "drift/WreckageEngine",
+                         "drift/WreckagePanel", "drift/MaterialTank",    "drift/ResourceBlock",
+                         "effects/BuildTip",    "effects/BuildEffect",   "recycle/RecyclePoint",
+                         "ships/Battleship",    "ships/Fighter",         "ships/Hovership",
+                         "ships/Ufo",           "ships/BigFlyingSaucer", "planets/Level1",
+                         "planets/Level2"};
   constexpr int kSize = 160;
   constexpr int kColumns = 4;
   const glm::vec4 kBackground{30 / 255.0f, 30 / 255.0f, 38 / 255.0f, 1.0f};
@@ -349,7 +360,8 @@ TEST_F(StationScreenshot, DriftObjectsEffectsAndShipsDrawSomething) {
     ASSERT_NE(templ, nullptr);
     auto model = templ->CloneTree();
     model->SetLocalPosition(glm::vec3(0.0f));
-    const auto texture = Gfx().RenderToTexture(*model, {kSize, kSize}, ModelView{25.0f, 150.0f, 30.0f, 1.1f, kBackground});
+    const auto texture =
+        Gfx().RenderToTexture(*model, {kSize, kSize}, ModelView{25.0f, 150.0f, 30.0f, 1.1f, kBackground});
     ASSERT_TRUE(texture);
     const auto pixels = texture->ReadRgba();
     // Glows add light rather than cover, so count what differs from the backdrop.

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/MainTemplates.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "platform/ui/Sprite.h"
 #include "station/BuildData.h"
 #include "station/DataAssets.h"
 #include "station/StationPrefabComponents.h"
+#include "support/MainTemplates.h"
 
 namespace dy::testing {
 

@@ -189,7 +189,9 @@ TEST_F(TemplateLibraryFixture, EveryConverterLevelTakesWreckageAndHandsOutBlocks
     EXPECT_NE(btn->GetComponent<Button>(), nullptr);
     EXPECT_FALSE(level->FindChild("Canvas")->IsActiveSelf()) << "the collect button waits for a block";
     // The block slides out of the housing to a place beside it.
-    EXPECT_GT(glm::distance(level->FindChild("Output")->GetLocalPosition(), level->FindChild("End")->GetLocalPosition()), 1.0f);
+    EXPECT_GT(
+        glm::distance(level->FindChild("Output")->GetLocalPosition(), level->FindChild("End")->GetLocalPosition()),
+        1.0f);
   }
   EXPECT_GT(levelsSeen, 0);
 }
@@ -266,9 +268,9 @@ struct DriftCase {
 
 TEST_F(TemplateLibraryFixture, DriftObjectsAreTappableBodiesWithAModel) {
   const DriftCase cases[] = {
-      {"drift/Meteorite", "Meteorite"},         {"drift/WreckagePlate", "Wreckage"},
-      {"drift/WreckageEngine", "Wreckage"},     {"drift/WreckagePanel", "Wreckage"},
-      {"drift/MaterialTank", "MaterialTank"},   {"drift/ResourceBlock", "MeteoriteStack"},
+      {"drift/Meteorite", "Meteorite"},       {"drift/WreckagePlate", "Wreckage"},
+      {"drift/WreckageEngine", "Wreckage"},   {"drift/WreckagePanel", "Wreckage"},
+      {"drift/MaterialTank", "MaterialTank"}, {"drift/ResourceBlock", "MeteoriteStack"},
   };
   for (const DriftCase& c : cases) {
     SCOPED_TRACE(c.templ);
@@ -338,7 +340,8 @@ TEST_F(TemplateLibraryFixture, EveryLevelHasItsOwnPlanetAndSky) {
   for (size_t a = 0; a < skies.size(); ++a) {
     for (size_t b = a + 1; b < skies.size(); ++b) {
       EXPECT_GT(glm::distance(skies[a], skies[b]), 0.05f) << "skies " << a + 1 << " and " << b + 1 << " look alike";
-      EXPECT_GT(glm::distance(planets[a], planets[b]), 0.05f) << "planets " << a + 1 << " and " << b + 1 << " look alike";
+      EXPECT_GT(glm::distance(planets[a], planets[b]), 0.05f)
+          << "planets " << a + 1 << " and " << b + 1 << " look alike";
     }
   }
 }

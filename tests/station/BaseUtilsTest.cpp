@@ -35,13 +35,13 @@ TEST_F(BaseUtilsTest, ABuildingIsFoundByItsExactIdElseTheLevelsFirstBuilding) {
     const char* id;
     size_t expected;
   } cases[] = {
-      {"RoundBox_1", 0}, {"Ring_2", 2},
-      {"Ring_1", 1},      // the first of two records with the id
-      {"ring_1", 0},      // case matters
-      {"Ring_1 ", 0}, {"Ring", 0}, {"", 0}, {"Satellite_9", 0},
+      {"RoundBox_1", 0}, {"Ring_2", 2}, {"Ring_1", 1},  // the first of two records with the id
+      {"ring_1", 0},                                    // case matters
+      {"Ring_1 ", 0},    {"Ring", 0},   {"", 0},       {"Satellite_9", 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(BaseUtils::GetBuildDataInfo(&station_, c.id), &station_.levelBuildData[c.expected]) << "id \"" << c.id << "\"";
+    EXPECT_EQ(BaseUtils::GetBuildDataInfo(&station_, c.id), &station_.levelBuildData[c.expected])
+        << "id \"" << c.id << "\"";
   }
 }
 
@@ -55,7 +55,8 @@ TEST_F(BaseUtilsTest, AKindsIconIsItsFirstEntryElseTheFirstIconOfAll) {
     BuildName kind;
     const char* icon;
   } cases[] = {
-      {BuildName::RoundBox, "Icon_RoundBox"}, {BuildName::Converter, "Icon_Converter"},
+      {BuildName::RoundBox, "Icon_RoundBox"},
+      {BuildName::Converter, "Icon_Converter"},
       {BuildName::Ring, "Icon_Ring"},             // the first of two entries
       {BuildName::LaserTurret, "Icon_RoundBox"},  // none of that kind
       {static_cast<BuildName>(42), "Icon_RoundBox"},
@@ -76,10 +77,10 @@ TEST_F(BaseUtilsTest, LookupsWithNothingToSearchFindNothing) {
 
 TEST(BaseUtilsTerms, EveryBuildingKindHasItsNameAndDescriptionTerm) {
   const std::vector<std::string> suffixes{
-      "connector",     "converter",        "crossConnector", "eggBuilding",    "longConnector",
-      "pinkConnector", "redHeadConnector", "ring",           "roundBox",       "satellite",
-      "solarEnergy",   "spring",           "tarmac",         "solarSatellite", "telescopicSpaceCapsule",
-      "spaceStationCore", "missileTurret", "laserTurret"};
+      "connector",        "converter",        "crossConnector", "eggBuilding",    "longConnector",
+      "pinkConnector",    "redHeadConnector", "ring",           "roundBox",       "satellite",
+      "solarEnergy",      "spring",           "tarmac",         "solarSatellite", "telescopicSpaceCapsule",
+      "spaceStationCore", "missileTurret",    "laserTurret"};
   ASSERT_EQ(suffixes.size(), static_cast<size_t>(kBuildNameCount));
   for (int i = 0; i < kBuildNameCount; ++i) {
     const auto kind = static_cast<BuildName>(i);

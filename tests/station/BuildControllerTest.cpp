@@ -42,11 +42,8 @@ TEST_F(BuildControllerTest, ThePickUpPointLiesTenUnitsToTheBuildingsSide) {
     Direction side;
     glm::vec3 offset;
   } cases[] = {
-      {Direction::Left, {10, 0, 0}},
-      {Direction::Right, {-10, 0, 0}},
-      {Direction::Top, {0, 0, -10}},
-      {Direction::Down, {0, 0, 10}},
-      {static_cast<Direction>(7), {0, 0, 0}},
+      {Direction::Left, {10, 0, 0}}, {Direction::Right, {-10, 0, 0}},        {Direction::Top, {0, 0, -10}},
+      {Direction::Down, {0, 0, 10}}, {static_cast<Direction>(7), {0, 0, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(BuildController::PickUpOffset(c.side), c.offset) << static_cast<int>(c.side);
 }
@@ -58,9 +55,9 @@ TEST_F(BuildControllerTest, OnlyBuildableBuildingsOutsideTheUiAndAfterTheGuidanc
     bool gameInit;
     bool opens;
   } cases[] = {
-      {BuildStatus::Upgrade, false, true, true},  {BuildStatus::Poor, false, true, true},
-      {BuildStatus::Lock, false, true, false},    {BuildStatus::Done, false, true, false},
-      {BuildStatus::Upgrade, true, true, false},  {BuildStatus::Poor, true, true, false},
+      {BuildStatus::Upgrade, false, true, true},   {BuildStatus::Poor, false, true, true},
+      {BuildStatus::Lock, false, true, false},     {BuildStatus::Done, false, true, false},
+      {BuildStatus::Upgrade, true, true, false},   {BuildStatus::Poor, true, true, false},
       {BuildStatus::Upgrade, false, false, false}, {BuildStatus::Poor, false, false, false},
   };
   for (const Case& c : cases) {
@@ -109,10 +106,8 @@ TEST_F(BuildControllerTest, EachStatusHasItsView) {
     bool isDone;
     bool fix;
   } cases[] = {
-      {"U", BuildStatus::Upgrade, 1, 100, true, false, false},
-      {"P", BuildStatus::Poor, 0, 100, true, false, false},
-      {"L", BuildStatus::Lock, 1, 100, false, false, false},
-      {"D", BuildStatus::Done, 3, 100, false, true, false},
+      {"U", BuildStatus::Upgrade, 1, 100, true, false, false}, {"P", BuildStatus::Poor, 0, 100, true, false, false},
+      {"L", BuildStatus::Lock, 1, 100, false, false, false},   {"D", BuildStatus::Done, 3, 100, false, true, false},
       {"X", BuildStatus::Done, 3, 0, false, true, true},
   };
   std::vector<BuildInfo> records;
@@ -232,12 +227,13 @@ TEST_F(BuildControllerTest, WearSavesTheStationAtMostOnceASecond) {
     std::optional<BuildData> now = Stored(1);
     ASSERT_TRUE(now.has_value() || frame < 30) << "the first point of wear is saved in its frame";
     if (!now) continue;
-    const bool changed = !last || std::any_of(now->levelBuildData.begin(), now->levelBuildData.end(), [&](const BuildInfo& b) {
-      for (const BuildInfo& o : last->levelBuildData) {
-        if (o.id == b.id) return o.curHealth != b.curHealth;
-      }
-      return true;
-    });
+    const bool changed =
+        !last || std::any_of(now->levelBuildData.begin(), now->levelBuildData.end(), [&](const BuildInfo& b) {
+          for (const BuildInfo& o : last->levelBuildData) {
+            if (o.id == b.id) return o.curHealth != b.curHealth;
+          }
+          return true;
+        });
     if (changed) saves.push_back(frame);
     for (int k = 0; k < 3; ++k) {
       const int live = Building(ids[k]).GetBuildInfo()->curHealth;
@@ -248,7 +244,8 @@ TEST_F(BuildControllerTest, WearSavesTheStationAtMostOnceASecond) {
     last = std::move(now);
   }
   ASSERT_GE(saves.size(), 4u);
-  for (size_t i = 1; i < saves.size(); ++i) EXPECT_GE(saves[i] - saves[i - 1], 60) << "saves at frames " << saves[i - 1] << " and " << saves[i];
+  for (size_t i = 1; i < saves.size(); ++i)
+    EXPECT_GE(saves[i] - saves[i - 1], 60) << "saves at frames " << saves[i - 1] << " and " << saves[i];
   EXPECT_LE(saves.size(), 6u);
 }
 

@@ -34,9 +34,9 @@ TEST(Affordability, TheBalanceMustCoverTheNextLevelsPrice) {
     int money;
     BuildStatus expected;
   } cases[] = {
-      {0, 499, BuildStatus::Poor},    {0, 500, BuildStatus::Upgrade}, {0, 501, BuildStatus::Upgrade},
-      {1, 1199, BuildStatus::Poor},   {1, 1200, BuildStatus::Upgrade}, {2, 0, BuildStatus::Upgrade},
-      {2, -10, BuildStatus::Poor},    // a price of 0 is not covered by a debt
+      {0, 499, BuildStatus::Poor},      {0, 500, BuildStatus::Upgrade},  {0, 501, BuildStatus::Upgrade},
+      {1, 1199, BuildStatus::Poor},     {1, 1200, BuildStatus::Upgrade}, {2, 0, BuildStatus::Upgrade},
+      {2, -10, BuildStatus::Poor},      // a price of 0 is not covered by a debt
       {3, INT_MAX, BuildStatus::Poor},  // no next level to pay for
       {-1, INT_MAX, BuildStatus::Poor},
   };
@@ -54,9 +54,9 @@ TEST(Affordability, OnlyBuyableBuildingsFollowTheBalance) {
     int money;
     BuildStatus after;
   } cases[] = {
-      {BuildStatus::Upgrade, 100, BuildStatus::Poor}, {BuildStatus::Poor, 800, BuildStatus::Upgrade},
+      {BuildStatus::Upgrade, 100, BuildStatus::Poor},    {BuildStatus::Poor, 800, BuildStatus::Upgrade},
       {BuildStatus::Upgrade, 800, BuildStatus::Upgrade}, {BuildStatus::Poor, 799, BuildStatus::Poor},
-      {BuildStatus::Lock, 1000000, BuildStatus::Lock}, {BuildStatus::Done, 0, BuildStatus::Done},
+      {BuildStatus::Lock, 1000000, BuildStatus::Lock},   {BuildStatus::Done, 0, BuildStatus::Done},
       {BuildStatus::Lock, 0, BuildStatus::Lock},
   };
   for (const Case& c : cases) {

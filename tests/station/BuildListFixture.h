@@ -9,11 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "station/StationTemplates.h"
-#include "support/TestPorts.h"
 #include "core/LocalData.h"
-#include "core/SaveTable.h"
 #include "core/ObjectPool.h"
+#include "core/SaveTable.h"
 #include "platform/app/App.h"
 #include "platform/log/Log.h"
 #include "platform/prefab/PrefabLibrary.h"
@@ -33,12 +31,15 @@
 #include "station/BuildController.h"
 #include "station/BuildingsManager.h"
 #include "station/StationPrefabComponents.h"
+#include "station/StationTemplates.h"
 #include "station/UiBuildItem.h"
+#include "support/TestPorts.h"
 
 namespace dy::testing {
 
 // The record of one building of a hand-made level: open, unbuilt, with no conditions, 10 + 5 income.
-inline BuildInfo Building(std::string id, BuildName kind, std::vector<int> price, BuildStatus status = BuildStatus::Upgrade) {
+inline BuildInfo Building(std::string id, BuildName kind, std::vector<int> price,
+                          BuildStatus status = BuildStatus::Upgrade) {
   BuildInfo info;
   info.id = std::move(id);
   info.buildName = kind;
@@ -77,7 +78,8 @@ class BuildListFixture : public ::testing::Test {
     app.records = std::make_shared<RecordStore>(database);
     ObjectPool::Instance().Bind(&app.scenes);
 
-    for (const char* name : {"Icon_RoundBox", "Icon_Connector", "Icon_Ring", "Icon_Converter", "BgBuyable", "BgClosed"}) {
+    for (const char* name :
+         {"Icon_RoundBox", "Icon_Connector", "Icon_Ring", "Icon_Converter", "BgBuyable", "BgClosed"}) {
       app.ui->GetSprites().Add(Sprite{name, nullptr, glm::vec4(0.0f), 1.0f});
     }
     icons.builds = {{"roundBox", "Icon_RoundBox", BuildName::RoundBox},
@@ -140,7 +142,8 @@ class BuildListFixture : public ::testing::Test {
         levelModel.SetLocalPosition({0.0f, static_cast<float>(k), 0.5f});
         auto& renderer = levelModel.AddComponent<MeshRenderer>(PrimitiveType::Box, Material::MakeLit({1, 1, 1, 1}));
         renderer.SetSharedMaterials({Material::MakeLit({1, 0, 0, 1}), Material::MakeLit({0, 1, 0, 1})});
-        levelModel.CreateChild("Part").AddComponent<MeshRenderer>(PrimitiveType::Sphere, Material::MakeLit({0, 0, 1, 1}));
+        levelModel.CreateChild("Part").AddComponent<MeshRenderer>(PrimitiveType::Sphere,
+                                                                  Material::MakeLit({0, 0, 1, 1}));
         levelModel.SetActive(false);
       }
     }

@@ -44,11 +44,13 @@ TEST_F(BuildListPurchase, ThePurchaseSetsTheNextStatusAndTheRowFollows) {
   } cases[] = {
       {"next level affordable", [](BuildData&) {}, 1000, "RoundBox_1", 1, BuildStatus::Upgrade, 900, "200", true, true,
        false, false, "", ""},
-      {"next level too dear", [](BuildData&) {}, 250, "RoundBox_1", 1, BuildStatus::Poor, 150, "200", true, false, false,
-       false, "", ""},
+      {"next level too dear", [](BuildData&) {}, 250, "RoundBox_1", 1, BuildStatus::Poor, 150, "200", true, false,
+       false, false, "", ""},
       {"next level waits for another building",
-       [](BuildData& d) { In(d, "RoundBox_1").unlockCondition[1] = {"Connector_1", 1, BuildName::Connector}; }, 1000,
-       "RoundBox_1", 1, BuildStatus::Lock, 900, "200", false, false, true, false, "Icon_Connector", "1"},
+       [](BuildData& d) {
+         In(d, "RoundBox_1").unlockCondition[1] = {"Connector_1", 1, BuildName::Connector};
+       },
+       1000, "RoundBox_1", 1, BuildStatus::Lock, 900, "200", false, false, true, false, "Icon_Connector", "1"},
       {"the other building already stands high enough",
        [](BuildData& d) {
          In(d, "RoundBox_1").unlockCondition[1] = {"Connector_1", 1, BuildName::Connector};
@@ -56,10 +58,12 @@ TEST_F(BuildListPurchase, ThePurchaseSetsTheNextStatusAndTheRowFollows) {
        },
        1000, "RoundBox_1", 1, BuildStatus::Upgrade, 900, "200", true, true, false, false, "", ""},
       {"a condition naming no building sets no lock",
-       [](BuildData& d) { In(d, "RoundBox_1").unlockCondition[1] = {"Nowhere_9", 3, BuildName::Ring}; }, 250,
-       "RoundBox_1", 1, BuildStatus::Poor, 150, "200", true, false, false, false, "", ""},
-      {"the last level", [](BuildData&) {}, 400, "Ring_1", 1, BuildStatus::Done, 0, "400", false, false, false, true, "",
-       ""},
+       [](BuildData& d) {
+         In(d, "RoundBox_1").unlockCondition[1] = {"Nowhere_9", 3, BuildName::Ring};
+       },
+       250, "RoundBox_1", 1, BuildStatus::Poor, 150, "200", true, false, false, false, "", ""},
+      {"the last level", [](BuildData&) {}, 400, "Ring_1", 1, BuildStatus::Done, 0, "400", false, false, false, true,
+       "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

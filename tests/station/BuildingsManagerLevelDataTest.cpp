@@ -3,10 +3,10 @@
 // worn out) comes back to it.
 #include <gtest/gtest.h>
 
-#include "station/StationTemplates.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "station/StationFixture.h"
 #include "station/StationPrefabComponents.h"
+#include "station/StationTemplates.h"
 
 namespace dy {
 namespace {
@@ -51,7 +51,6 @@ class ShippedLevel1 : public testing::StationWorld {
     }
     return false;
   }
-
 };
 
 TEST_F(ShippedLevel1, ANewPlayerMeetsOneBuildingToBuyAndNothingStanding) {

@@ -95,7 +95,7 @@ TEST_F(BuildingsManagerProgress, TheProgressReadsTwoDecimalsUntilTheLevelIsCompl
     const char* text;
     float fill;
   } cases[] = {
-      {3, 8, true, "37.50%", 0.375f}, {2, 8, false, "37.50%", 0.375f}, {8, 8, true, "100%", 1.0f},
+      {3, 8, true, "37.50%", 0.375f}, {2, 8, false, "37.50%", 0.375f},  {8, 8, true, "100%", 1.0f},
       {7, 8, false, "100%", 1.0f},    {1, 3, true, "33.33%", 1.0f / 3}, {2, 3, true, "66.67%", 2.0f / 3},
       {0, 8, true, "0.00%", 0.0f},    {0, 0, true, "100%", 1.0f},       {9, 8, true, "100%", 1.0f},
   };
@@ -128,8 +128,8 @@ TEST_F(BuildingsManagerProgress, CompletedRowsShowTheirIntegrityWithTheLowSprite
     const char* text;
     bool low;
   } cases[] = {
-      {30, 100, "30%", true},   {31, 100, "31%", false}, {100, 100, "100%", false}, {999, 1000, "99%", false},
-      {0, 100, "0%", true},     {1, 3, "33%", false},    {0, 0, "0%", true},
+      {30, 100, "30%", true}, {31, 100, "31%", false}, {100, 100, "100%", false}, {999, 1000, "99%", false},
+      {0, 100, "0%", true},   {1, 3, "33%", false},    {0, 0, "0%", true},
   };
   std::vector<BuildInfo> records;
   std::vector<BuildingSpec> specs;
@@ -177,9 +177,7 @@ TEST_F(BuildingsManagerProgress, ALevelLoadedCompleteOffersTheSailUnlessItIsTheL
     bool allDone;
     bool sail;
   } cases[] = {
-      {1, true, true},
-      {1, false, false},
-      {2, true, false},  // the last level never sails
+      {1, true, true}, {1, false, false}, {2, true, false},  // the last level never sails
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.level << " " << c.allDone);

@@ -33,9 +33,14 @@ TEST_F(BuildingsManagerLoad, TheStoredLevelPicksDataModelAndLastLevelFlag) {
     int loaded;
     bool isLastLevel;
   } cases[] = {
-      {1, 1, false}, {2, 2, false}, {3, 3, true},
+      {1, 1, false},
+      {2, 2, false},
+      {3, 3, true},
       // Outside the game's levels: the nearest level stands in rather than an empty scene.
-      {4, 3, true}, {99, 3, true}, {0, 1, false}, {-5, 1, false},
+      {4, 3, true},
+      {99, 3, true},
+      {0, 1, false},
+      {-5, 1, false},
   };
   AddStandardLevels(3);
   for (const Case& c : cases) {
@@ -165,11 +170,8 @@ TEST_F(BuildingsManagerLoad, ACompletedBuildingWithNoIntegrityLeftAsksForRepairA
     int curHealth;
     bool fixShown;
   } cases[] = {
-      {BuildStatus::Done, 0, true},
-      {BuildStatus::Done, -3, true},
-      {BuildStatus::Done, 1, false},
-      {BuildStatus::Upgrade, 0, false},
-      {BuildStatus::Lock, 0, false},
+      {BuildStatus::Done, 0, true},     {BuildStatus::Done, -3, true}, {BuildStatus::Done, 1, false},
+      {BuildStatus::Upgrade, 0, false}, {BuildStatus::Lock, 0, false},
   };
   std::vector<BuildInfo> records;
   std::vector<BuildingSpec> specs;

@@ -21,9 +21,7 @@ class DataAssetsTest : public ::testing::Test {
   }
   void TearDown() override { Log::SetQuiet(false); }
 
-  void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(dir_ / (name + ".json")) << text;
-  }
+  void Write(const std::string& name, const std::string& text) const { std::ofstream(dir_ / (name + ".json")) << text; }
   static std::string Level(int baseIncome) {
     BuildData data;
     BuildInfo b;

@@ -64,8 +64,10 @@ class PurchaseRun {
     } else {
       const BuildUnlockCondition& next = b.unlockCondition.at(static_cast<size_t>(b.curLevel));
       const BuildInfo* other = Find(next.id);
-      if (other != nullptr && other->curLevel < next.unlockLevel) b.status = BuildStatus::Lock;
-      else b.status = BuildStatus::Upgrade;
+      if (other != nullptr && other->curLevel < next.unlockLevel)
+        b.status = BuildStatus::Lock;
+      else
+        b.status = BuildStatus::Upgrade;
     }
     for (const BuildUnlockCondition& c : b.nextBuildUnlockCondition) {
       if (b.curLevel < c.unlockLevel) continue;
@@ -174,10 +176,9 @@ TEST_P(LevelData, UnlockListsMirrorTheConditionsAndNeverUnlockTooEarly) {
       const BuildInfo* dependant = FindBuilding(data_, c.id);
       ASSERT_NE(dependant, nullptr);
       EXPECT_EQ(c.buildType, dependant->buildName);
-      const bool mirrored = std::any_of(dependant->unlockCondition.begin(), dependant->unlockCondition.end(),
-                                        [&](const BuildUnlockCondition& own) {
-                                          return own.id == b.id && own.unlockLevel == c.unlockLevel;
-                                        });
+      const bool mirrored = std::any_of(
+          dependant->unlockCondition.begin(), dependant->unlockCondition.end(),
+          [&](const BuildUnlockCondition& own) { return own.id == b.id && own.unlockLevel == c.unlockLevel; });
       EXPECT_TRUE(mirrored);
     }
   }
@@ -267,7 +268,9 @@ TEST_P(LevelData, EveryKindInUseHasItsIcon) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelData, ::testing::Range(1, kLevels + 1),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Level" + std::to_string(info.param);
+                         });
 
 TEST(LevelDataSet, TheGameHasFiveLevelsInOrder) {
   const std::vector<std::string> names = Assets().LevelNames();

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "station/StationTemplates.h"
 #include "platform/log/Log.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "platform/scene/Node.h"
 #include "station/BuildController.h"
 #include "station/DataAssets.h"
 #include "station/StationPrefabComponents.h"
+#include "station/StationTemplates.h"
 
 namespace dy {
 namespace {
@@ -62,8 +62,9 @@ TEST_P(LevelModels, EveryLevelOfABuildingHasItsModel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelModels, ::testing::Range(1, 6),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Levels, LevelModels, ::testing::Range(1, 6), [](const ::testing::TestParamInfo<int>& info) {
+  return "Level" + std::to_string(info.param);
+});
 
 }  // namespace
 }  // namespace dy

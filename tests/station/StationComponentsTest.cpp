@@ -29,9 +29,8 @@ class StationTemplates : public ::testing::Test {
   void TearDown() override { Log::SetQuiet(false); }
 
   void WriteBuilding(const std::string& name, const std::string& controllerFields) {
-    std::ofstream(dir_ / (name + ".json")) << R"({"name": ")" << name
-                                           << R"(", "components": [{"type": "BuildController")"
-                                           << controllerFields << "}]}";
+    std::ofstream(dir_ / (name + ".json"))
+        << R"({"name": ")" << name << R"(", "components": [{"type": "BuildController")" << controllerFields << "}]}";
   }
   std::vector<std::string> Problems() const {
     std::vector<std::string> lines;

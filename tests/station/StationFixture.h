@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/LocalData.h"
-#include "core/SaveTable.h"
 #include "core/ObjectPool.h"
+#include "core/SaveTable.h"
 #include "platform/app/App.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -30,9 +30,9 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "station/BuildController.h"
-#include "support/TestPorts.h"
 #include "station/BuildingsManager.h"
 #include "station/DataAssets.h"
+#include "support/TestPorts.h"
 
 namespace dy::testing {
 

@@ -1,7 +1,7 @@
 #include "station/StationRecordCheck.h"
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
@@ -66,7 +66,8 @@ TEST_P(StationRecordFault, IsToldAndMendedKeepingTheRestOfTheProgress) {
   ASSERT_FALSE(problems.empty());
   EXPECT_THAT(::testing::PrintToString(problems), HasSubstr(GetParam().problem));
   ASSERT_EQ(record.levelBuildData.size(), asset.levelBuildData.size());
-  for (size_t i = 0; i < asset.levelBuildData.size(); ++i) EXPECT_EQ(record.levelBuildData[i].id, asset.levelBuildData[i].id);
+  for (size_t i = 0; i < asset.levelBuildData.size(); ++i)
+    EXPECT_EQ(record.levelBuildData[i].id, asset.levelBuildData[i].id);
   EXPECT_EQ(In(record, "Ring_1").curLevel, 2) << "the sound part of the progress is kept";
   GetParam().expect(record);
   // Mended, it passes.
@@ -102,9 +103,12 @@ const Fault kFaults[] = {
      [](const BuildData& d) {
        for (const BuildInfo& b : d.levelBuildData) EXPECT_LT(b.maxLevel, 10) << b.id;
      }},
-    {"a status outside the enumeration", [](BuildData& d) { In(d, "SolarEnergy_1").status = static_cast<BuildStatus>(7); },
+    {"a status outside the enumeration",
+     [](BuildData& d) { In(d, "SolarEnergy_1").status = static_cast<BuildStatus>(7); },
      "SolarEnergy_1.status: 7 is no status",
-     [](const BuildData& d) { EXPECT_EQ(d.levelBuildData[2].status, BuildStatus::Lock) << "Connector_1 is not built"; }},
+     [](const BuildData& d) {
+       EXPECT_EQ(d.levelBuildData[2].status, BuildStatus::Lock) << "Connector_1 is not built";
+     }},
     {"a kind outside the enumeration", [](BuildData& d) { In(d, "Tarmac_1").buildName = static_cast<BuildName>(-3); },
      "Tarmac_1: buildName not as the level's data says",
      [](const BuildData& d) { EXPECT_EQ(d.levelBuildData[5].buildName, BuildName::Tarmac); }},
@@ -137,7 +141,9 @@ const Fault kFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, StationRecordFault, ::testing::ValuesIn(kFaults),
-                         [](const ::testing::TestParamInfo<Fault>& info) { return "Case" + std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<Fault>& info) {
+                           return "Case" + std::to_string(info.index);
+                         });
 
 // Thousands of copies of the level's buildings come down to the level's own.
 TEST(StationRecordCheck, AHugeListComesDownToTheLevelsBuildings) {

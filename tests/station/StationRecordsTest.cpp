@@ -58,10 +58,10 @@ BuildData Station() {
 
 TEST(StationRecords, EveryRecordRoundTripsAllItsFieldsInDeclarationOrder) {
   ExpectRoundTrip(Condition(), {"id", "unlockLevel", "buildType"});
-  ExpectRoundTrip(Building(), {"id", "buildName", "status", "price", "defaultIncome", "upgradeIncome", "incomeType",
-                               "buildTime", "curLevel", "maxLevel", "nextBuildUnlockCondition", "unlockCondition",
-                               "isIncome", "isUnlockSpaceship", "unlockSpaceshipId", "isNeedFix", "maxHealth",
-                               "curHealth"});
+  ExpectRoundTrip(Building(),
+                  {"id", "buildName", "status", "price", "defaultIncome", "upgradeIncome", "incomeType", "buildTime",
+                   "curLevel", "maxLevel", "nextBuildUnlockCondition", "unlockCondition", "isIncome",
+                   "isUnlockSpaceship", "unlockSpaceshipId", "isNeedFix", "maxHealth", "curHealth"});
   ExpectRoundTrip(Station(), {"levelBuildData", "baseIncome"});
   ExpectRoundTrip(BuildIconInfo{"ring", "Icon_Ring", BuildName::Ring}, {"id", "icon", "buildName"});
   ExpectRoundTrip(IconData{{{"ring", "Icon_Ring", BuildName::Ring}, {"tarmac", "Icon_Tarmac", BuildName::Tarmac}},

@@ -5,9 +5,9 @@
 #include "platform/log/Log.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "platform/ui/UiSystem.h"
-#include "ui/GameSprites.h"
 #include "station/StationPrefabComponents.h"
 #include "support/GameTemplates.h"
+#include "ui/GameSprites.h"
 
 namespace dy::testing {
 

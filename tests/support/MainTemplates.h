@@ -5,9 +5,9 @@
 #include "platform/log/Log.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "platform/ui/Sprite.h"
-#include "ui/GameSprites.h"
 #include "scenes/MainScene.h"
 #include "support/GameTemplates.h"
+#include "ui/GameSprites.h"
 
 namespace dy::testing {
 

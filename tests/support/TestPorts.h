@@ -44,8 +44,8 @@ class TestPorts : public SoundPort,
   }
 
   // Sounds.
-  std::function<void()> getCheckSound, getCheck2Sound, getLotRewardSound, getSignInSound, getDriftSound,
-      playMoneySound, getBackground, stopBackground;
+  std::function<void()> getCheckSound, getCheck2Sound, getLotRewardSound, getSignInSound, getDriftSound, playMoneySound,
+      getBackground, stopBackground;
   std::function<bool()> getSoundAudio;
   std::function<ClipPtr(ShipSound)> getShipClip;
   void GetCheckSound() override { Call(getCheckSound); }
@@ -57,7 +57,9 @@ class TestPorts : public SoundPort,
   void GetBackground() override { Call(getBackground); }
   void StopBackground() override { Call(stopBackground); }
   bool GetSoundAudio() override { return getSoundAudio ? getSoundAudio() : SoundPort::GetSoundAudio(); }
-  ClipPtr GetShipClip(ShipSound sound) override { return getShipClip ? getShipClip(sound) : SoundPort::GetShipClip(sound); }
+  ClipPtr GetShipClip(ShipSound sound) override {
+    return getShipClip ? getShipClip(sound) : SoundPort::GetShipClip(sound);
+  }
 
   // Missions and rewards.
   std::function<void(MissionType, int)> handleMissionData;
@@ -102,8 +104,12 @@ class TestPorts : public SoundPort,
   void RaiseRewardAdFinish(ShowAdType type) {
     for (auto [owner, handler] : rewardAdFinish) handler(type);
   }
-  bool CheckInterstitialAd() override { return checkInterstitialAd ? checkInterstitialAd() : AdPort::CheckInterstitialAd(); }
-  bool InterstitialAdIsLoad() override { return interstitialAdIsLoad ? interstitialAdIsLoad() : AdPort::InterstitialAdIsLoad(); }
+  bool CheckInterstitialAd() override {
+    return checkInterstitialAd ? checkInterstitialAd() : AdPort::CheckInterstitialAd();
+  }
+  bool InterstitialAdIsLoad() override {
+    return interstitialAdIsLoad ? interstitialAdIsLoad() : AdPort::InterstitialAdIsLoad();
+  }
   void ShowInterstitialAd() override { Call(showInterstitialAd); }
   bool BannerIsLoaded() override { return bannerIsLoaded ? bannerIsLoaded() : AdPort::BannerIsLoaded(); }
 

@@ -15,12 +15,9 @@ TEST(Adaptive, FitsWidthOnlyOnScreensNarrowerThanNineBySixteen) {
     float match;
   };
   const ScreenCase cases[] = {
-      {"1080x2340 (about 0.46)", {1080, 2340}, 0.0f},
-      {"1242x2688", {1242, 2688}, 0.0f},
-      {"1080x1921, a hair narrower", {1080, 1921}, 0.0f},
-      {"1080x1920, exactly 9:16", {1080, 1920}, 1.0f},
-      {"540x960, exactly 9:16", {540, 960}, 1.0f},
-      {"1536x2048 tablet", {1536, 2048}, 1.0f},
+      {"1080x2340 (about 0.46)", {1080, 2340}, 0.0f},     {"1242x2688", {1242, 2688}, 0.0f},
+      {"1080x1921, a hair narrower", {1080, 1921}, 0.0f}, {"1080x1920, exactly 9:16", {1080, 1920}, 1.0f},
+      {"540x960, exactly 9:16", {540, 960}, 1.0f},        {"1536x2048 tablet", {1536, 2048}, 1.0f},
       {"1920x1080 landscape", {1920, 1080}, 1.0f},
   };
   for (const auto& c : cases) {

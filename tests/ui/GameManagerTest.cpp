@@ -13,9 +13,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
-#include "ui/GameSprites.h"
 #include "station/BaseUtils.h"
 #include "ui/GameManager.h"
+#include "ui/GameSprites.h"
 
 namespace dy {
 namespace {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/MainTemplates.h"
 #include "core/LocalData.h"
 #include "core/ObjectPool.h"
 #include "platform/app/App.h"
@@ -21,10 +20,11 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "scenes/MainScene.h"
+#include "support/MainTemplates.h"
+#include "support/TestPorts.h"
 #include "ui/MenuManager.h"
 #include "ui/MenuManagerWiring.h"
 #include "ui/MenuPrefabComponents.h"
-#include "support/TestPorts.h"
 
 namespace dy::testing {
 

@@ -22,7 +22,8 @@ const PageCase kPages[] = {
     {"BuildingPage", "buildingPage", &MenuManager::OpenBuildPage, &MenuManager::CloseBuildPage, true},
     {"SpaceshipPage", "spaceshipPage", &MenuManager::OpenSpaceshipPage, &MenuManager::CloseSpaceshipPage, true},
     {"EventDetail", "eventDetail", &MenuManager::OpenEventDetail, &MenuManager::CloseEventDetail, false},
-    {"OfflineRevenuePage", "offlineRevenuePage", &MenuManager::OpenOfflineRevenuePage, &MenuManager::CloseOfflineRevenuePage, false},
+    {"OfflineRevenuePage", "offlineRevenuePage", &MenuManager::OpenOfflineRevenuePage,
+     &MenuManager::CloseOfflineRevenuePage, false},
     {"SignInPage", "signInPage", &MenuManager::OpenSignInPage, &MenuManager::CloseSignInPage, false},
     {"MissionDetail", "missionDetail", &MenuManager::OpenMissionDetail, &MenuManager::CloseMissionDetail, false},
     {"SettingsPage", "settingsPage", &MenuManager::OpenSettingsPage, &MenuManager::CloseSettingsPage, false},
@@ -217,11 +218,12 @@ TEST_F(MenuManagerPagesTest, BoundButtonsOpenAndCloseTheirPages) {
   menu->OpenSettingsPage();
   menu->OpenUnlockSpaceshipDetail();
   Run(0.6f);
-  const std::pair<const char*, const char*> closes[] = {{"BuildingPage/Content/Close", "BuildingPage"},
-                                                        {"SpaceshipPage/Content/Close", "SpaceshipPage"},
-                                                        {"MissionDetail/Content/Close", "MissionDetail"},
-                                                        {"SettingsPage/Content/Close", "SettingsPage"},
-                                                        {"UnlockSpaceshipDetail/Content/OkBtn", "UnlockSpaceshipDetail"}};
+  const std::pair<const char*, const char*> closes[] = {
+      {"BuildingPage/Content/Close", "BuildingPage"},
+      {"SpaceshipPage/Content/Close", "SpaceshipPage"},
+      {"MissionDetail/Content/Close", "MissionDetail"},
+      {"SettingsPage/Content/Close", "SettingsPage"},
+      {"UnlockSpaceshipDetail/Content/OkBtn", "UnlockSpaceshipDetail"}};
   for (const auto& [button, page] : closes) {
     canvas->Find(button)->GetComponent<Button>()->onClick.Invoke();
     Run(0.6f);

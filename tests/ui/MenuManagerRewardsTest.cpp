@@ -56,7 +56,8 @@ TEST_F(MenuManagerRewardsTest, PaysExactlyOnceAndDoubledDuringTheEvent) {
       {Path::IconsOnly, AssetType::Money, true, 0, 0, 0.0f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "path " << static_cast<int>(c.path) << " amount " << c.amount << " x2 " << c.doubled);
+    SCOPED_TRACE(::testing::Message() << "path " << static_cast<int>(c.path) << " amount " << c.amount << " x2 "
+                                      << c.doubled);
     menu->SetIsDoubleReward(c.doubled);
     const int before = Wallet(c.type);
     if (c.path == Path::IconsOnly) {

@@ -15,18 +15,12 @@ using MenuManagerWiringTest = MenuFixture;
 
 TEST_F(MenuManagerWiringTest, FieldsComeFromTheMainCanvasAndTheRewardTemplates) {
   const std::pair<NodeHandle MenuManager::*, const char*> nodes[] = {
-      {&MenuManager::buildingPage, "BuildingPage"},
-      {&MenuManager::spaceshipPage, "SpaceshipPage"},
-      {&MenuManager::eventDetail, "EventDetail"},
-      {&MenuManager::offlineRevenuePage, "OfflineRevenuePage"},
-      {&MenuManager::signInPage, "SignInPage"},
-      {&MenuManager::missionDetail, "MissionDetail"},
-      {&MenuManager::settingsPage, "SettingsPage"},
-      {&MenuManager::unlockSpaceshipDetail, "UnlockSpaceshipDetail"},
-      {&MenuManager::assets, "Assets/Money/Icon"},
-      {&MenuManager::moneyAnimParent, "MoneyAnim"},
-      {&MenuManager::handleBtn, "HandleBtn"},
-      {&MenuManager::randomEvents, "RandomEvents"},
+      {&MenuManager::buildingPage, "BuildingPage"}, {&MenuManager::spaceshipPage, "SpaceshipPage"},
+      {&MenuManager::eventDetail, "EventDetail"},   {&MenuManager::offlineRevenuePage, "OfflineRevenuePage"},
+      {&MenuManager::signInPage, "SignInPage"},     {&MenuManager::missionDetail, "MissionDetail"},
+      {&MenuManager::settingsPage, "SettingsPage"}, {&MenuManager::unlockSpaceshipDetail, "UnlockSpaceshipDetail"},
+      {&MenuManager::assets, "Assets/Money/Icon"},  {&MenuManager::moneyAnimParent, "MoneyAnim"},
+      {&MenuManager::handleBtn, "HandleBtn"},       {&MenuManager::randomEvents, "RandomEvents"},
   };
   for (const auto& [field, path] : nodes) {
     EXPECT_EQ((menu->*field).Get(), canvas->Find(path)) << path;
@@ -48,7 +42,8 @@ TEST_F(MenuManagerWiringTest, FieldsComeFromTheMainCanvasAndTheRewardTemplates) 
 // The build and ship lists hold copies of their row templates; the rows stack under the list and
 // the list grows to hold them, so the last row can be scrolled to.
 TEST_F(MenuManagerWiringTest, ListRowsStackAndTheListGrowsWithThem) {
-  const std::pair<const char*, const char*> lists[] = {{"BuildingPage", "ui/BuildItem"}, {"SpaceshipPage", "ui/SpaceshipItem"}};
+  const std::pair<const char*, const char*> lists[] = {{"BuildingPage", "ui/BuildItem"},
+                                                       {"SpaceshipPage", "ui/SpaceshipItem"}};
   for (const auto& [page, row] : lists) {
     SCOPED_TRACE(page);
     Node* list = Page(page).Find("Content/ScrollView/List");
@@ -78,14 +73,16 @@ TEST_F(MenuManagerWiringTest, ListRowsStackAndTheListGrowsWithThem) {
 
 // A template may carry the list layout itself; bad values are refused naming the field.
 TEST(MenuPrefabComponentsTest, TemplatesCarryTheListLayout) {
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("dy_menu_layout_" + std::to_string(::getpid()));
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("dy_menu_layout_" + std::to_string(::getpid()));
   std::filesystem::create_directories(root);
   const std::pair<const char*, const char*> files[] = {
       {"Good.json", R"({"name": "List", "components": [
           {"type": "RectTransform"},
           {"type": "VerticalLayoutGroup", "padding": [1, 2, 3, 4], "spacing": 12, "childControlWidth": true},
           {"type": "ContentSizeFitter", "verticalFit": "preferredSize"}]})"},
-      {"BadPadding.json", R"({"name": "List", "components": [{"type": "VerticalLayoutGroup", "padding": [1, -2, 3, 4]}]})"},
+      {"BadPadding.json",
+       R"({"name": "List", "components": [{"type": "VerticalLayoutGroup", "padding": [1, -2, 3, 4]}]})"},
       {"ShortPadding.json", R"({"name": "List", "components": [{"type": "VerticalLayoutGroup", "padding": [1, 2]}]})"},
       {"BadFit.json", R"({"name": "List", "components": [{"type": "ContentSizeFitter", "verticalFit": "grow"}]})"},
   };

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <climits>
@@ -27,11 +27,20 @@ TEST(GetRandomSequence, DrawsDistinctValuesFromTheRange) {
     size_t expectedSize;
   };
   const Case cases[] = {
-      {0, 5, 5, 5}, {2, 6, 2, 2}, {0, 10, 4, 4}, {7, 8, 1, 1}, {-3, 2, 5, 5},
+      {0, 5, 5, 5},
+      {2, 6, 2, 2},
+      {0, 10, 4, 4},
+      {7, 8, 1, 1},
+      {-3, 2, 5, 5},
       // Nothing to draw, or more asked than the range holds (cut to the range).
-      {3, 10, 0, 0}, {5, 5, 1, 0}, {6, 5, 2, 0}, {0, 4, 9, 4}, {0, 3, -1, 0},
+      {3, 10, 0, 0},
+      {5, 5, 1, 0},
+      {6, 5, 2, 0},
+      {0, 4, 9, 4},
+      {0, 3, -1, 0},
       // The widest ranges draw without building the whole pool.
-      {0, 2147483647, 3, 3}, {-2147483647 - 1, 2147483647, 2, 2},
+      {0, 2147483647, 3, 3},
+      {-2147483647 - 1, 2147483647, 2, 2},
   };
   for (const Case& c : cases) {
     for (std::uint64_t seed = 1; seed <= 50; ++seed) {
@@ -87,11 +96,23 @@ TEST(FormatMinutesTime, MinutesAndSeconds) {
     const char* text;
   };
   const Case cases[] = {
-      {0, "00:00"},      {75.9f, "01:15"},    {59.9f, "00:59"},   {6000, "100:00"},   {3599.9f, "59:59"},
-      {3600, "60:00"},   {60, "01:00"},       {0.99f, "00:00"},   {59.999f, "00:59"}, {61, "01:01"},
-      {119.5f, "01:59"}, {359999, "5999:59"}, {1e9f, "16666666:40"},
+      {0, "00:00"},
+      {75.9f, "01:15"},
+      {59.9f, "00:59"},
+      {6000, "100:00"},
+      {3599.9f, "59:59"},
+      {3600, "60:00"},
+      {60, "01:00"},
+      {0.99f, "00:00"},
+      {59.999f, "00:59"},
+      {61, "01:01"},
+      {119.5f, "01:59"},
+      {359999, "5999:59"},
+      {1e9f, "16666666:40"},
       // A countdown that has run out.
-      {-0.5f, "00:00"},  {-75, "00:00"},      {std::numeric_limits<float>::quiet_NaN(), "00:00"},
+      {-0.5f, "00:00"},
+      {-75, "00:00"},
+      {std::numeric_limits<float>::quiet_NaN(), "00:00"},
   };
   for (const Case& c : cases) EXPECT_EQ(Utils::FormatMinutesTime(c.seconds), c.text) << c.seconds;
 }
@@ -179,10 +200,10 @@ TEST(MultipliedIncome, DropsTheFractionAndStaysInsideInt) {
     int expected;
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  for (const Case& c : {Case{250, 1.37f, 342}, Case{500, StationMultiplier({10, 5}), 575}, Case{250, 1.1f, 275},
-                        Case{500, 2.0f, 1000}, Case{70, 1.5f, 105}, Case{250, 1.0f, 250}, Case{0, 3.0f, 0},
-                        Case{250, -1.0f, 0}, Case{250, nan, 0}, Case{250, 1e10f, INT_MAX}, Case{4e9, 1.0f, INT_MAX},
-                        Case{1, 0.999f, 0}, Case{3, 1.5f, 4}}) {
+  for (const Case& c :
+       {Case{250, 1.37f, 342}, Case{500, StationMultiplier({10, 5}), 575}, Case{250, 1.1f, 275}, Case{500, 2.0f, 1000},
+        Case{70, 1.5f, 105}, Case{250, 1.0f, 250}, Case{0, 3.0f, 0}, Case{250, -1.0f, 0}, Case{250, nan, 0},
+        Case{250, 1e10f, INT_MAX}, Case{4e9, 1.0f, INT_MAX}, Case{1, 0.999f, 0}, Case{3, 1.5f, 4}}) {
     EXPECT_EQ(Utils::MultipliedIncome(c.amount, c.multiplier), c.expected) << c.amount << " x " << c.multiplier;
   }
 }

@@ -36,10 +36,11 @@ void AddBackdropSprite(SpriteRegistry& sprites) {
   VectorPainter p(w, h);
   p.Fill([](vec2) { return -10.0f; }, VerticalGradient(0.0f, Rgb(0x0A0F2E), static_cast<float>(h), Rgb(0x1E1147)));
   // A faint nebula behind the panel.
-  p.Fill([](vec2) { return -10.0f; }, [](vec2 q) {
-    const float d = glm::length((q - vec2(110.0f, 190.0f)) / vec2(120.0f, 150.0f));
-    return vec4(0.36f, 0.22f, 0.78f, 0.35f * std::pow(std::clamp(1.0f - d, 0.0f, 1.0f), 1.6f));
-  });
+  p.Fill([](vec2) { return -10.0f; },
+         [](vec2 q) {
+           const float d = glm::length((q - vec2(110.0f, 190.0f)) / vec2(120.0f, 150.0f));
+           return vec4(0.36f, 0.22f, 0.78f, 0.35f * std::pow(std::clamp(1.0f - d, 0.0f, 1.0f), 1.6f));
+         });
   // Stars on a fixed pattern, so every card looks the same.
   unsigned seed = 12345u;
   auto next = [&seed] {
@@ -166,7 +167,8 @@ AdCard& AdCard::Build(Scene& scene, UiSystem* ui, const Setup& setup) {
   fillRect.SetPivot({0.0f, 0.5f});
   fillRect.SetSizeDelta({kProgressHeight, kProgressHeight});
   fillRect.SetAnchoredPosition({0.0f, 0.0f});
-  AddImage(fill, ui, setup.kind == LocalAdNetwork::Kind::Rewarded ? "ProgressFill" : "ProgressFillYellow", vec4(1.0f), true);
+  AddImage(fill, ui, setup.kind == LocalAdNetwork::Kind::Rewarded ? "ProgressFill" : "ProgressFillYellow", vec4(1.0f),
+           true);
 
   Node& close = root.CreateChild("Close");
   Place(close, {1.0f, 1.0f}, {-110.0f, -110.0f}, {120.0f, 120.0f});
@@ -249,7 +251,8 @@ void AdCard::Refresh() {
   }
   // The picture floats gently while the ad plays.
   if (Node* picture = GetNode().Find("Panel/Picture")) {
-    if (auto* rect = picture->GetComponent<RectTransform>()) rect->SetAnchoredPosition({0.0f, kPictureY + 14.0f * std::sin(elapsed_ * 2.2f)});
+    if (auto* rect = picture->GetComponent<RectTransform>())
+      rect->SetAnchoredPosition({0.0f, kPictureY + 14.0f * std::sin(elapsed_ * 2.2f)});
   }
   // The close button shows only when it does something.
   if (Node* close = GetNode().FindChild("Close")) close->SetActive(closable_);

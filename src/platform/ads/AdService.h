@@ -73,7 +73,8 @@ class AdService {
   virtual void Initialize(std::function<void()> onInitialized) = 0;
   virtual std::shared_ptr<RewardedAd> CreateRewardedAd(const std::string& adUnitId) = 0;
   virtual std::shared_ptr<InterstitialAd> CreateInterstitialAd(const std::string& adUnitId) = 0;
-  virtual std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size, AdPosition position) = 0;
+  virtual std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size,
+                                                       AdPosition position) = 0;
   AdRequest BuildRequest() const { return {}; }
 
   // Where the service's notifications are handed to the main thread.

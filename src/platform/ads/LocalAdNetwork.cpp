@@ -15,9 +15,7 @@
 
 namespace dy {
 
-const char* KindName(AdKind kind) {
-  return kind == AdKind::Rewarded ? "rewarded" : "interstitial";
-}
+const char* KindName(AdKind kind) { return kind == AdKind::Rewarded ? "rewarded" : "interstitial"; }
 
 // ---- Settings ----------------------------------------------------------------------------------
 
@@ -189,7 +187,7 @@ class LocalFullScreenAd final : public Base, public std::enable_shared_from_this
     setup.adUnitId = unit_;
     setup.test = core->IsTestUnit(unit_);
     setup.length = kind_ == LocalAdNetwork::Kind::Rewarded ? core->settings.rewardedSeconds
-                                                            : core->settings.interstitialCloseSeconds;
+                                                           : core->settings.interstitialCloseSeconds;
     setup.promotion = core->TakePromotion(setup.promotionIndex);
     const std::shared_ptr<UiSystem> ui = core->ui.lock();
     AdCard& card = AdCard::Build(core->scenes->GetPersistentScene(), ui.get(), setup);
@@ -235,7 +233,8 @@ class LocalFullScreenAd final : public Base, public std::enable_shared_from_this
 
 class LocalBanner final : public BannerView, public std::enable_shared_from_this<LocalBanner> {
  public:
-  LocalBanner(std::weak_ptr<LocalAdNetwork::Core> core, std::string unit) : core_(std::move(core)), unit_(std::move(unit)) {}
+  LocalBanner(std::weak_ptr<LocalAdNetwork::Core> core, std::string unit)
+      : core_(std::move(core)), unit_(std::move(unit)) {}
   ~LocalBanner() override {
     if (Node* node = strip_.Get()) Dy(node);
   }
@@ -263,7 +262,8 @@ class LocalBanner final : public BannerView, public std::enable_shared_from_this
       int index = -1;
       const LocalAdNetwork::Promotion promotion = core->TakePromotion(index);
       const std::shared_ptr<UiSystem> ui = core->ui.lock();
-      strip_ = BuildAdBanner(core->scenes->GetPersistentScene(), ui.get(), promotion, core->IsTestUnit(unit_)).GetHandle();
+      strip_ =
+          BuildAdBanner(core->scenes->GetPersistentScene(), ui.get(), promotion, core->IsTestUnit(unit_)).GetHandle();
     }
     strip_->SetActive(true);
   }

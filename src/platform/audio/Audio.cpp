@@ -23,10 +23,14 @@ const char* ToString(AudioChannel channel) { return channel == AudioChannel::Mus
 
 const char* ToString(PlayRecord::End end) {
   switch (end) {
-    case PlayRecord::End::None: return "playing";
-    case PlayRecord::End::Stopped: return "stopped";
-    case PlayRecord::End::Finished: return "finished";
-    case PlayRecord::End::Dropped: return "dropped";
+    case PlayRecord::End::None:
+      return "playing";
+    case PlayRecord::End::Stopped:
+      return "stopped";
+    case PlayRecord::End::Finished:
+      return "finished";
+    case PlayRecord::End::Dropped:
+      return "dropped";
   }
   return "playing";
 }
@@ -188,9 +192,7 @@ bool Audio::IsPaused(VoiceId voice) const {
   return it != voices_.end() && it->second.paused;
 }
 
-float Audio::GetOffset(VoiceId voice) const {
-  return voices_.count(voice) != 0 ? backend_->Offset(voice) : 0.0f;
-}
+float Audio::GetOffset(VoiceId voice) const { return voices_.count(voice) != 0 ? backend_->Offset(voice) : 0.0f; }
 
 int Audio::CountPlays(std::string_view clip) const {
   auto it = playCounts_.find(clip);
@@ -232,8 +234,8 @@ void Audio::Dump(nlohmann::json& out) const {
   const size_t first = history_.size() > kDumpedSounds ? history_.size() - kDumpedSounds : 0;
   for (size_t i = first; i < history_.size(); ++i) {
     const PlayRecord& r = history_[i];
-    nlohmann::json entry = {{"clip", r.clip},       {"source", r.source}, {"channel", ToString(r.channel)},
-                            {"volume", r.volume},   {"gain", r.gain},     {"loop", r.loop},
+    nlohmann::json entry = {{"clip", r.clip},           {"source", r.source},      {"channel", ToString(r.channel)},
+                            {"volume", r.volume},       {"gain", r.gain},          {"loop", r.loop},
                             {"startedAt", r.startedAt}, {"state", ToString(r.end)}};
     if (r.end != PlayRecord::End::None) entry["endedAt"] = r.endedAt;
     auto voice = voices_.find(r.voice);

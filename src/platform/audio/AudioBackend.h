@@ -17,7 +17,7 @@ using VoiceId = uint64_t;
 struct VoiceMix {
   float gain = 1.0f;
   bool loop = false;
-  bool spatial = false;   // false: heard the same from anywhere, centred
+  bool spatial = false;  // false: heard the same from anywhere, centred
   glm::vec3 position{0.0f};
   float minDistance = 10.0f;  // distance at which a spatial voice starts to fade
 };

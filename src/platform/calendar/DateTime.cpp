@@ -11,10 +11,8 @@ constexpr std::int64_t kDaysPer4Years = 1'461;
 constexpr std::int64_t kDaysPerYear = 365;
 
 // Days before the first of each month, and the end of the year as a 13th entry.
-constexpr std::array<int, 13> kDaysBeforeMonth{0,   31,  59,  90,  120, 151, 181,
-                                               212, 243, 273, 304, 334, 365};
-constexpr std::array<int, 13> kDaysBeforeMonthLeap{0,   31,  60,  91,  121, 152, 182,
-                                                   213, 244, 274, 305, 335, 366};
+constexpr std::array<int, 13> kDaysBeforeMonth{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+constexpr std::array<int, 13> kDaysBeforeMonthLeap{0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366};
 
 const std::array<int, 13>& DaysBefore(int year) {
   return DateTime::IsLeapYear(year) ? kDaysBeforeMonthLeap : kDaysBeforeMonth;
@@ -139,9 +137,7 @@ std::optional<int> ReadNumber(std::string_view text, std::size_t pos, int width)
 
 }  // namespace
 
-bool DateTime::IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool DateTime::IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int DateTime::DaysInMonth(int year, int month) {
   if (month < 1 || month > 12) return 0;
@@ -149,17 +145,16 @@ int DateTime::DaysInMonth(int year, int month) {
   return before[month] - before[month - 1];
 }
 
-std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int hour, int minute,
-                                            int second, int millisecond) {
+std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int hour, int minute, int second,
+                                            int millisecond) {
   if (year < 1 || year > 9999 || month < 1 || month > 12) return std::nullopt;
   if (day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
     return std::nullopt;
   }
   if (millisecond < 0 || millisecond > 999) return std::nullopt;
-  const std::int64_t ticks = DaysFromCivil(year, month, day) * TimeSpan::kTicksPerDay +
-                             hour * TimeSpan::kTicksPerHour + minute * TimeSpan::kTicksPerMinute +
-                             second * TimeSpan::kTicksPerSecond +
+  const std::int64_t ticks = DaysFromCivil(year, month, day) * TimeSpan::kTicksPerDay + hour * TimeSpan::kTicksPerHour +
+                             minute * TimeSpan::kTicksPerMinute + second * TimeSpan::kTicksPerSecond +
                              millisecond * TimeSpan::kTicksPerMillisecond;
   return DateTime(ticks);
 }
@@ -167,22 +162,16 @@ std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int ho
 int DateTime::Year() const { return CivilFromDays(ticks_ / TimeSpan::kTicksPerDay).year; }
 int DateTime::Month() const { return CivilFromDays(ticks_ / TimeSpan::kTicksPerDay).month; }
 int DateTime::Day() const { return CivilFromDays(ticks_ / TimeSpan::kTicksPerDay).day; }
-int DateTime::DayOfYear() const {
-  return CivilFromDays(ticks_ / TimeSpan::kTicksPerDay).dayOfYear + 1;
-}
+int DateTime::DayOfYear() const { return CivilFromDays(ticks_ / TimeSpan::kTicksPerDay).dayOfYear + 1; }
 // 0001-01-01 was a Monday.
-int DateTime::DayOfWeek() const {
-  return static_cast<int>((ticks_ / TimeSpan::kTicksPerDay + 1) % 7);
-}
+int DateTime::DayOfWeek() const { return static_cast<int>((ticks_ / TimeSpan::kTicksPerDay + 1) % 7); }
 int DateTime::Hour() const { return TimeOfDay().Hours(); }
 int DateTime::Minute() const { return TimeOfDay().Minutes(); }
 int DateTime::Second() const { return TimeOfDay().Seconds(); }
 int DateTime::Millisecond() const { return TimeOfDay().Milliseconds(); }
 
 DateTime DateTime::Date() const { return DateTime(ticks_ - ticks_ % TimeSpan::kTicksPerDay); }
-TimeSpan DateTime::TimeOfDay() const {
-  return TimeSpan::FromTicks(ticks_ % TimeSpan::kTicksPerDay);
-}
+TimeSpan DateTime::TimeOfDay() const { return TimeSpan::FromTicks(ticks_ % TimeSpan::kTicksPerDay); }
 
 DateTime DateTime::Add(TimeSpan span) const {
   const std::int64_t delta = span.Ticks();
@@ -256,8 +245,8 @@ std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_
     return std::nullopt;
   }
   const auto timeValue = [&](Field field) { return value(field) < 0 ? 0 : value(field); };
-  return FromParts(value(Field::Year), value(Field::Month), value(Field::Day),
-                   timeValue(Field::Hour), timeValue(Field::Minute), timeValue(Field::Second));
+  return FromParts(value(Field::Year), value(Field::Month), value(Field::Day), timeValue(Field::Hour),
+                   timeValue(Field::Minute), timeValue(Field::Second));
 }
 
 std::string DateTime::ToIso8601() const {
@@ -306,8 +295,7 @@ std::optional<DateTime> DateTime::ParseIso8601(std::string_view text) {
   const TimeSpan offset = TimeSpan::FromParts(0, *hours, *minutes, 0);
   // Local time = UTC + offset, so UTC = local - offset; an instant pushed off the calendar is
   // not one we can hold.
-  const std::int64_t utcTicks =
-      instant->Ticks() + (rest[0] == '+' ? -offset.Ticks() : offset.Ticks());
+  const std::int64_t utcTicks = instant->Ticks() + (rest[0] == '+' ? -offset.Ticks() : offset.Ticks());
   if (utcTicks < 0 || utcTicks > kMaxTicks) return std::nullopt;
   return DateTime(utcTicks);
 }

@@ -15,8 +15,7 @@ namespace dy {
 // Arithmetic that would leave the calendar's range stops at its ends.
 class DateTime {
  public:
-  static constexpr std::int64_t kMaxTicks =
-      3'155'378'975'999'999'999;  // 9999-12-31 23:59:59.9999999
+  static constexpr std::int64_t kMaxTicks = 3'155'378'975'999'999'999;      // 9999-12-31 23:59:59.9999999
   static constexpr std::int64_t kUnixEpochTicks = 621'355'968'000'000'000;  // 1970-01-01
 
   // The stored date-time texts of the game, written and read in the invariant culture.
@@ -30,8 +29,8 @@ class DateTime {
     return DateTime(ticks < 0 ? 0 : ticks > kMaxTicks ? kMaxTicks : ticks);
   }
   // Empty when any part is out of range (month 13, February 30, hour 24, ...).
-  static std::optional<DateTime> FromParts(int year, int month, int day, int hour = 0,
-                                           int minute = 0, int second = 0, int millisecond = 0);
+  static std::optional<DateTime> FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                                           int millisecond = 0);
   static constexpr DateTime MinValue() { return DateTime(0); }
   static constexpr DateTime MaxValue() { return DateTime(kMaxTicks); }
 
@@ -57,9 +56,7 @@ class DateTime {
 
   DateTime Add(TimeSpan span) const;
   DateTime AddTicks(std::int64_t ticks) const { return Add(TimeSpan::FromTicks(ticks)); }
-  DateTime AddMilliseconds(double milliseconds) const {
-    return Add(TimeSpan::FromMilliseconds(milliseconds));
-  }
+  DateTime AddMilliseconds(double milliseconds) const { return Add(TimeSpan::FromMilliseconds(milliseconds)); }
   DateTime AddSeconds(double seconds) const { return Add(TimeSpan::FromSeconds(seconds)); }
   DateTime AddMinutes(double minutes) const { return Add(TimeSpan::FromMinutes(minutes)); }
   DateTime AddHours(double hours) const { return Add(TimeSpan::FromHours(hours)); }

@@ -30,8 +30,8 @@ std::int64_t RoundToTicks(double amount, double ticksPerUnit) {
 
 }  // namespace
 
-TimeSpan TimeSpan::FromParts(std::int64_t days, std::int64_t hours, std::int64_t minutes,
-                             std::int64_t seconds, std::int64_t milliseconds) {
+TimeSpan TimeSpan::FromParts(std::int64_t days, std::int64_t hours, std::int64_t minutes, std::int64_t seconds,
+                             std::int64_t milliseconds) {
   std::int64_t ticks = SaturatingMul(days, kTicksPerDay);
   ticks = SaturatingAdd(ticks, SaturatingMul(hours, kTicksPerHour));
   ticks = SaturatingAdd(ticks, SaturatingMul(minutes, kTicksPerMinute));
@@ -42,12 +42,8 @@ TimeSpan TimeSpan::FromParts(std::int64_t days, std::int64_t hours, std::int64_t
 
 TimeSpan TimeSpan::FromDays(double days) { return TimeSpan(RoundToTicks(days, kTicksPerDay)); }
 TimeSpan TimeSpan::FromHours(double hours) { return TimeSpan(RoundToTicks(hours, kTicksPerHour)); }
-TimeSpan TimeSpan::FromMinutes(double minutes) {
-  return TimeSpan(RoundToTicks(minutes, kTicksPerMinute));
-}
-TimeSpan TimeSpan::FromSeconds(double seconds) {
-  return TimeSpan(RoundToTicks(seconds, kTicksPerSecond));
-}
+TimeSpan TimeSpan::FromMinutes(double minutes) { return TimeSpan(RoundToTicks(minutes, kTicksPerMinute)); }
+TimeSpan TimeSpan::FromSeconds(double seconds) { return TimeSpan(RoundToTicks(seconds, kTicksPerSecond)); }
 TimeSpan TimeSpan::FromMilliseconds(double milliseconds) {
   return TimeSpan(RoundToTicks(milliseconds, kTicksPerMillisecond));
 }
@@ -56,9 +52,7 @@ TimeSpan TimeSpan::Duration() const { return ticks_ < 0 ? -*this : *this; }
 
 TimeSpan TimeSpan::operator-() const { return TimeSpan(ticks_ == INT64_MIN ? INT64_MAX : -ticks_); }
 
-TimeSpan TimeSpan::operator+(TimeSpan other) const {
-  return TimeSpan(SaturatingAdd(ticks_, other.ticks_));
-}
+TimeSpan TimeSpan::operator+(TimeSpan other) const { return TimeSpan(SaturatingAdd(ticks_, other.ticks_)); }
 
 TimeSpan TimeSpan::operator-(TimeSpan other) const {
   std::int64_t difference = 0;

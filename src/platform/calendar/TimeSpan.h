@@ -18,8 +18,8 @@ class TimeSpan {
   constexpr TimeSpan() = default;
   static constexpr TimeSpan FromTicks(std::int64_t ticks) { return TimeSpan(ticks); }
   // Whole components, any of them negative or out of their usual range (90 minutes is fine).
-  static TimeSpan FromParts(std::int64_t days, std::int64_t hours, std::int64_t minutes,
-                            std::int64_t seconds, std::int64_t milliseconds = 0);
+  static TimeSpan FromParts(std::int64_t days, std::int64_t hours, std::int64_t minutes, std::int64_t seconds,
+                            std::int64_t milliseconds = 0);
   // Fractional amounts are rounded to the nearest tick; NaN gives zero, infinities saturate.
   static TimeSpan FromDays(double days);
   static TimeSpan FromHours(double hours);

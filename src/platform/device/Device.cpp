@@ -18,10 +18,22 @@ struct LanguageName {
 };
 
 constexpr std::array<LanguageName, 16> kLanguages{{
-    {"en", "English"},   {"fr", "French"},     {"de", "German"},     {"es", "Spanish"},
-    {"it", "Italian"},   {"pt", "Portuguese"}, {"ru", "Russian"},    {"ja", "Japanese"},
-    {"ko", "Korean"},    {"nl", "Dutch"},      {"sv", "Swedish"},    {"pl", "Polish"},
-    {"tr", "Turkish"},   {"ar", "Arabic"},     {"th", "Thai"},       {"vi", "Vietnamese"},
+    {"en", "English"},
+    {"fr", "French"},
+    {"de", "German"},
+    {"es", "Spanish"},
+    {"it", "Italian"},
+    {"pt", "Portuguese"},
+    {"ru", "Russian"},
+    {"ja", "Japanese"},
+    {"ko", "Korean"},
+    {"nl", "Dutch"},
+    {"sv", "Swedish"},
+    {"pl", "Polish"},
+    {"tr", "Turkish"},
+    {"ar", "Arabic"},
+    {"th", "Thai"},
+    {"vi", "Vietnamese"},
 }};
 
 bool IsTraditionalRegion(std::string_view rest) {

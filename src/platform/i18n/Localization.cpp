@@ -50,8 +50,7 @@ Table LoadTable(const std::filesystem::path& file) {
     table.emplace(term, text.get<std::string>());
   }
   if (skipped > 0) {
-    Log::Line(fmt::format("lang file {}: {} entries are not texts and were left out", file.string(),
-                          skipped));
+    Log::Line(fmt::format("lang file {}: {} entries are not texts and were left out", file.string(), skipped));
   }
   return table;
 }
@@ -67,9 +66,7 @@ const std::vector<Localization::Language>& Localization::Languages() {
   return kLanguages;
 }
 
-std::filesystem::path Localization::DefaultDir() {
-  return AssetLocator::Root() / "lang";
-}
+std::filesystem::path Localization::DefaultDir() { return AssetLocator::Root() / "lang"; }
 
 Localization::Localization(const std::filesystem::path& langDir) {
   for (const Language& language : Languages()) {
@@ -122,9 +119,8 @@ void Localization::Notify() {
   // Ids only grow, so the list stays sorted by id and a removed listener is found by search.
   const auto snapshot = listeners_;
   for (const auto& [id, listener] : snapshot) {
-    const auto still =
-        std::lower_bound(listeners_.begin(), listeners_.end(), id,
-                         [](const auto& entry, ListenerId key) { return entry.first < key; });
+    const auto still = std::lower_bound(listeners_.begin(), listeners_.end(), id,
+                                        [](const auto& entry, ListenerId key) { return entry.first < key; });
     if (still == listeners_.end() || still->first != id || !*listener) continue;
     (*listener)();
   }

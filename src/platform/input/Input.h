@@ -88,13 +88,13 @@ class Input {
  private:
   struct Finger {
     Touch touch;
-    bool primary = false;       // drives the primary button and taps
-    bool phaseSet = false;      // changed phase this frame; later edges wait for the next frame
+    bool primary = false;   // drives the primary button and taps
+    bool phaseSet = false;  // changed phase this frame; later edges wait for the next frame
     bool movedThisFrame = false;
     glm::vec2 frameStart{0.0f};
     glm::vec2 pressPosition{0.0f};
-    float farthest = 0.0f;      // from pressPosition, over the whole press
-    bool shared = false;        // another finger was down at some time during the press
+    float farthest = 0.0f;  // from pressPosition, over the whole press
+    bool shared = false;    // another finger was down at some time during the press
   };
 
   void Push(const RawEvent& event);

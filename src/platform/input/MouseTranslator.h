@@ -15,10 +15,10 @@ namespace dy {
 // kWheelHoldFrames frames without a wheel step.
 class MouseTranslator {
  public:
-  static constexpr float kStartSpread = 300.0f;    // pixels between the pinch fingers at first
-  static constexpr float kMinSpread = 40.0f;       // closer than this, the pinch starts over
-  static constexpr float kWheelStepPixels = 40.0f; // spread change per wheel step
-  static constexpr float kDragScale = 1.0f;        // spread change per pixel of right-drag
+  static constexpr float kStartSpread = 300.0f;     // pixels between the pinch fingers at first
+  static constexpr float kMinSpread = 40.0f;        // closer than this, the pinch starts over
+  static constexpr float kWheelStepPixels = 40.0f;  // spread change per wheel step
+  static constexpr float kDragScale = 1.0f;         // spread change per pixel of right-drag
   static constexpr int kWheelHoldFrames = 6;
 
   explicit MouseTranslator(std::function<void(const RawEvent&)> sink) : sink_(std::move(sink)) {}

@@ -290,7 +290,8 @@ glm::vec2 NavAgent::Separation(glm::vec2 position) const {
     // Gentle: the deeper the overlap, the faster the drift, never faster than separationSpeed.
     // An agent that holds still (stopped or carried by tweens) does not give way, so the other
     // takes the whole push.
-    const bool otherHolds = other->stopped_ || other->GetMovement() == nullptr || !other->GetMovement()->IsActiveAndEnabled();
+    const bool otherHolds =
+        other->stopped_ || other->GetMovement() == nullptr || !other->GetMovement()->IsActiveAndEnabled();
     const float share = otherHolds ? 1.0f : 0.5f;
     push += direction * (separationSpeed * 2.0f * share * (contact - distance) / contact);
   }

@@ -11,9 +11,9 @@ struct NavObstacle {
   enum class Shape { Circle, Box };
   Shape shape = Shape::Circle;
   glm::vec2 center{0.0f};
-  float radius = 1.0f;          // Circle
-  glm::vec2 halfSize{1.0f};     // Box
-  float yawDegrees = 0.0f;      // Box
+  float radius = 1.0f;       // Circle
+  glm::vec2 halfSize{1.0f};  // Box
+  float yawDegrees = 0.0f;   // Box
 
   static NavObstacle Circle(glm::vec2 center, float radius);
   static NavObstacle Box(glm::vec2 center, glm::vec2 halfSize, float yawDegrees = 0.0f);

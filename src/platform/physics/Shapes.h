@@ -18,7 +18,7 @@ struct Aabb {
 
 struct OrientedBox {
   glm::vec3 center{0.0f};
-  glm::mat3 axes{1.0f};            // unit columns: the box's own x, y and z in world space
+  glm::mat3 axes{1.0f};  // unit columns: the box's own x, y and z in world space
   glm::vec3 halfExtents{0.5f};
 };
 

@@ -10,11 +10,15 @@ std::shared_ptr<Material> ReadMaterial(const PrefabFields& f) {
   auto m = base ? std::make_shared<Material>(*base) : std::make_shared<Material>();
   m->name = f.Get<std::string>("name", m->name);
   m->shader = f.Enum("shader",
-                     {{"lit", ShaderKind::Lit}, {"unlit", ShaderKind::Unlit}, {"planet", ShaderKind::Planet}, {"sky", ShaderKind::Sky}},
+                     {{"lit", ShaderKind::Lit},
+                      {"unlit", ShaderKind::Unlit},
+                      {"planet", ShaderKind::Planet},
+                      {"sky", ShaderKind::Sky}},
                      m->shader);
-  m->blend = f.Enum("blend",
-                    {{"opaque", BlendMode::Opaque}, {"transparent", BlendMode::Transparent}, {"additive", BlendMode::Additive}},
-                    m->blend);
+  m->blend = f.Enum(
+      "blend",
+      {{"opaque", BlendMode::Opaque}, {"transparent", BlendMode::Transparent}, {"additive", BlendMode::Additive}},
+      m->blend);
   m->color = f.Color("color", m->color);
   m->emission = f.Get("emission", m->emission);
   m->smoothness = f.Get("smoothness", m->smoothness);

@@ -20,9 +20,8 @@ void RegisterPhysicsReaders(PrefabLibrary& library) {
     if (c.radius < 0.0f) f.Fail("radius", "expected a radius of 0 or more");
     c.isTrigger = f.Get("isTrigger", c.isTrigger);
   });
-  library.RegisterComponent<Rigidbody>("Rigidbody", [](Rigidbody& c, const PrefabFields& f) {
-    c.isKinematic = f.Get("isKinematic", c.isKinematic);
-  });
+  library.RegisterComponent<Rigidbody>(
+      "Rigidbody", [](Rigidbody& c, const PrefabFields& f) { c.isKinematic = f.Get("isKinematic", c.isKinematic); });
 }
 
 void RegisterAudioReaders(PrefabLibrary& library) {

@@ -38,7 +38,8 @@ const char* KindOf(const nlohmann::json& v) {
 float NumberAt(const nlohmann::json& v, const std::string& path) {
   if (!v.is_number()) Wrong(path, "a number", v);
   const double d = v.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) throw PrefabError(path, "number out of range");
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+    throw PrefabError(path, "number out of range");
   return static_cast<float>(d);
 }
 
@@ -137,7 +138,9 @@ const std::string& PrefabFields::GetPath() const { return context_->fields[state
 
 std::string PrefabFields::PathOf(std::string_view key) const { return Join(GetPath(), key); }
 
-void PrefabFields::Fail(std::string_view key, const std::string& message) const { throw PrefabError(PathOf(key), message); }
+void PrefabFields::Fail(std::string_view key, const std::string& message) const {
+  throw PrefabError(PathOf(key), message);
+}
 
 const nlohmann::json* PrefabFields::Find(std::string_view key) const {
   auto& state = context_->fields[state_];
@@ -319,7 +322,8 @@ void PrefabContext::ResolveLinks() {
         at = at->Find(step);
       }
     }
-    if (at == nullptr) throw PrefabError(link.path, "no node at \"" + link.target + "\" from \"" + link.from->GetName() + "\"");
+    if (at == nullptr)
+      throw PrefabError(link.path, "no node at \"" + link.target + "\" from \"" + link.from->GetName() + "\"");
     try {
       link.assign(*at);
     } catch (const PrefabError& e) {

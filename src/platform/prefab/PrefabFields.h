@@ -24,9 +24,9 @@ struct PrefabContext;
 
 // The value types a field can be read as.
 template <class T>
-concept PrefabValue = std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, float> ||
-                      std::is_same_v<T, std::string> || std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> ||
-                      std::is_same_v<T, glm::vec4>;
+concept PrefabValue =
+    std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, float> || std::is_same_v<T, std::string> ||
+    std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> || std::is_same_v<T, glm::vec4>;
 
 // The fields of one JSON object of a template (a component, a material, a clip), as a reader
 // sees them. Every getter marks its field as read; once the reader returns, a field nobody read
@@ -85,7 +85,8 @@ class PrefabFields {
   void LinkComponent(std::string_view key, Ref<T>& slot) const {
     Link(key, [&slot](Node& target) {
       T* component = target.GetComponent<T>();
-      if (component == nullptr) throw PrefabError("", "node \"" + target.GetName() + "\" lacks the component this field needs");
+      if (component == nullptr)
+        throw PrefabError("", "node \"" + target.GetName() + "\" lacks the component this field needs");
       slot = component;
     });
   }

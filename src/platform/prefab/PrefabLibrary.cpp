@@ -50,11 +50,15 @@ std::string PrefabProblem::Line() const {
   return path.empty() ? file + ": " + message : file + ": " + path + ": " + message;
 }
 
-PrefabLibrary::PrefabLibrary() : scratch_(std::make_unique<Scene>("prefabs", nullptr)) { RegisterEngineComponents(*this); }
+PrefabLibrary::PrefabLibrary() : scratch_(std::make_unique<Scene>("prefabs", nullptr)) {
+  RegisterEngineComponents(*this);
+}
 
 PrefabLibrary::~PrefabLibrary() = default;
 
-void PrefabLibrary::RegisterComponent(std::string type, Reader reader) { readers_[std::move(type)] = std::move(reader); }
+void PrefabLibrary::RegisterComponent(std::string type, Reader reader) {
+  readers_[std::move(type)] = std::move(reader);
+}
 
 bool PrefabLibrary::HasComponentType(std::string_view type) const { return readers_.find(type) != readers_.end(); }
 
@@ -141,7 +145,8 @@ void PrefabLibrary::LoadMaterials(const fs::path& file) {
   // A bad material is left out on its own; templates that use it are refused for naming it.
   // Materials may start from others ("base"), in any order in the file.
   std::map<std::string, int, std::less<>> state;  // 1 being read, 2 read or refused
-  std::function<std::shared_ptr<Material>(const std::string&)> read = [&](const std::string& name) -> std::shared_ptr<Material> {
+  std::function<std::shared_ptr<Material>(const std::string&)> read =
+      [&](const std::string& name) -> std::shared_ptr<Material> {
     const auto it = all.find(name);
     if (it == all.end()) return nullptr;
     int& s = state[name];
@@ -225,7 +230,8 @@ const Node& PrefabLibrary::Require(const std::string& name, const std::string& p
   return *it->second.node;
 }
 
-std::unique_ptr<Node> PrefabLibrary::BuildRoot(const nlohmann::json& j, const std::string& name, PrefabContext& context) {
+std::unique_ptr<Node> PrefabLibrary::BuildRoot(const nlohmann::json& j, const std::string& name,
+                                               PrefabContext& context) {
   if (!j.is_object()) throw PrefabError("", "expected a node object");
   std::unique_ptr<Node> root;
   if (const auto it = j.find("template"); it != j.end()) {
@@ -250,7 +256,8 @@ void PrefabLibrary::BuildChild(Node& parent, const nlohmann::json& j, const std:
     // it loads without it, so one broken page does not take the whole canvas along.
     if (const char* why = Unusable(name)) {
       const auto& file = entries_.find(building_.back())->second.file;
-      Log::Line(file + ": " + Join(path, "template") + ": template \"" + name + "\" " + why + "; that node is left out");
+      Log::Line(file + ": " + Join(path, "template") + ": template \"" + name + "\" " + why +
+                "; that node is left out");
       return;
     }
     node = &scratch_->Instantiate(Require(name, Join(path, "template")), &parent, false);
@@ -270,7 +277,8 @@ void PrefabLibrary::ApplyFields(Node& node, const nlohmann::json& j, const std::
     node.SetName(f.Get<std::string>("name", node.GetName()));
     node.SetTag(f.Get<std::string>("tag", node.GetTag()));
     node.SetLayer(f.Get<int>("layer", node.GetLayer()));
-    if (f.Has("layer") && (node.GetLayer() < 0 || node.GetLayer() > 31)) f.Fail("layer", "expected a layer from 0 to 31");
+    if (f.Has("layer") && (node.GetLayer() < 0 || node.GetLayer() > 31))
+      f.Fail("layer", "expected a layer from 0 to 31");
     node.SetActive(f.Get<bool>("active", node.IsActiveSelf()));
     node.SetLocalPosition(f.Get<glm::vec3>("position", node.GetLocalPosition()));
     if (f.Has("rotation")) node.SetLocalEulerAngles(f.Require<glm::vec3>("rotation"));
@@ -289,7 +297,8 @@ void PrefabLibrary::ApplyFields(Node& node, const nlohmann::json& j, const std::
   }
 }
 
-void PrefabLibrary::ReadComponent(Node& node, const nlohmann::json& j, const std::string& path, PrefabContext& context) {
+void PrefabLibrary::ReadComponent(Node& node, const nlohmann::json& j, const std::string& path,
+                                  PrefabContext& context) {
   if (!j.is_object()) throw PrefabError(path, "expected a component object");
   const auto typeIt = j.find("type");
   if (typeIt == j.end()) throw PrefabError(Join(path, "type"), "missing");

@@ -52,9 +52,8 @@ class PrefabLibrary {
   // Adds a T and lets `read` fill it: RegisterComponent<Spin>("Spin", [](Spin& s, auto& f) {...}).
   template <class T, class Read>
   void RegisterComponent(std::string type, Read read) {
-    RegisterComponent(std::move(type), Reader([read](Node& node, const PrefabFields& fields) {
-                        read(node.AddComponent<T>(), fields);
-                      }));
+    RegisterComponent(std::move(type),
+                      Reader([read](Node& node, const PrefabFields& fields) { read(node.AddComponent<T>(), fields); }));
   }
   bool HasComponentType(std::string_view type) const;
 

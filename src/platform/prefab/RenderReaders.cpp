@@ -19,8 +19,9 @@ std::shared_ptr<const Mesh> ReadMesh(const PrefabFields& f) {
   if (mesh.is_string()) {
     const auto type = Primitives::Parse(mesh.get<std::string>());
     if (!type) {
-      f.Fail("mesh", "expected one of \"box\", \"sphere\", \"cylinder\", \"cone\", \"torus\", \"capsule\", \"plane\", got \"" +
-                         mesh.get<std::string>() + "\"");
+      f.Fail("mesh",
+             "expected one of \"box\", \"sphere\", \"cylinder\", \"cone\", \"torus\", \"capsule\", \"plane\", got \"" +
+                 mesh.get<std::string>() + "\"");
     }
     return Primitives::Get(*type);
   }
@@ -43,7 +44,8 @@ void ReadMeshRenderer(Node& node, const PrefabFields& f) {
 }
 
 void ReadLineRenderer(LineRenderer& c, const PrefabFields& f) {
-  if (f.Has("positions") && (f.Has("start") || f.Has("end"))) f.Fail("positions", "give \"positions\" or \"start\"/\"end\", not both");
+  if (f.Has("positions") && (f.Has("start") || f.Has("end")))
+    f.Fail("positions", "give \"positions\" or \"start\"/\"end\", not both");
   std::vector<glm::vec3> points;
   if (f.Has("positions")) {
     const auto rows = f.Rows("positions", 3);
@@ -93,7 +95,8 @@ void ReadParticleSystem(ParticleSystem& c, const PrefabFields& f) {
   main.startColor = f.Color("color", main.startColor);
   main.gravityModifier = f.Get("gravity", main.gravityModifier);
   main.drag = f.Get("drag", main.drag);
-  main.simulationSpace = f.Enum("space", {{"local", ParticleSpace::Local}, {"world", ParticleSpace::World}}, main.simulationSpace);
+  main.simulationSpace =
+      f.Enum("space", {{"local", ParticleSpace::Local}, {"world", ParticleSpace::World}}, main.simulationSpace);
   main.useUnscaledTime = f.Get("unscaledTime", main.useUnscaledTime);
   main.stopAction = f.Enum("stopAction",
                            {{"none", ParticleStopAction::None},
@@ -106,11 +109,13 @@ void ReadParticleSystem(ParticleSystem& c, const PrefabFields& f) {
   c.emission.rateOverTime = f.Get("rate", c.emission.rateOverTime);
   if (c.emission.rateOverTime < 0.0f) f.Fail("rate", "expected a rate of 0 or more");
   for (const auto& row : f.Rows("bursts", 2)) {
-    if (row[1] < 0.0f || row[1] != static_cast<float>(static_cast<int>(row[1]))) f.Fail("bursts", "expected [time, whole count]");
+    if (row[1] < 0.0f || row[1] != static_cast<float>(static_cast<int>(row[1])))
+      f.Fail("bursts", "expected [time, whole count]");
     c.emission.bursts.push_back({row[0], static_cast<int>(row[1])});
   }
 
-  c.shape.shape = f.Enum("shape", {{"point", EmitShape::Point}, {"sphere", EmitShape::Sphere}, {"cone", EmitShape::Cone}}, c.shape.shape);
+  c.shape.shape = f.Enum(
+      "shape", {{"point", EmitShape::Point}, {"sphere", EmitShape::Sphere}, {"cone", EmitShape::Cone}}, c.shape.shape);
   c.shape.radius = f.Get("radius", c.shape.radius);
   c.shape.angle = f.Get("angle", c.shape.angle);
   c.shape.direction = f.Get("direction", c.shape.direction);
@@ -153,9 +158,10 @@ std::shared_ptr<AnimationClip> ReadKeyedClip(const PrefabFields& f) {
   for (const PrefabFields& t : f.Objects("tracks")) {
     AnimationTrack track;
     track.path = t.Get<std::string>("path", "");
-    track.property = t.Enum("property",
-                            {{"position", AnimProperty::Position}, {"rotation", AnimProperty::EulerAngles}, {"scale", AnimProperty::Scale}},
-                            track.property);
+    track.property = t.Enum(
+        "property",
+        {{"position", AnimProperty::Position}, {"rotation", AnimProperty::EulerAngles}, {"scale", AnimProperty::Scale}},
+        track.property);
     for (const auto& row : t.Rows("keys", 4)) {
       if (!track.keys.empty() && row[0] < track.keys.back().time) t.Fail("keys", "expected keys in time order");
       track.keys.push_back({row[0], glm::vec3(row[1], row[2], row[3])});
@@ -215,7 +221,8 @@ void RegisterRenderReaders(PrefabLibrary& library) {
     const int mask = f.Get("cullingMask", -1);
     c.cullingMask = static_cast<unsigned>(mask);
   });
-  library.RegisterComponent<Skybox>("Skybox", [](Skybox& c, const PrefabFields& f) { c.material = f.GetMaterial("material"); });
+  library.RegisterComponent<Skybox>("Skybox",
+                                    [](Skybox& c, const PrefabFields& f) { c.material = f.GetMaterial("material"); });
   library.RegisterComponent<BoundsRenderer>("BoundsRenderer", [](BoundsRenderer& c, const PrefabFields& f) {
     const glm::vec3 size = f.Get("size", c.GetLocalBounds().Size());
     c.SetLocalBounds({f.Get("center", c.GetLocalBounds().center), size * 0.5f});

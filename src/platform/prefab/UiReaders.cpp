@@ -38,9 +38,13 @@ void ReadGraphic(Graphic& c, const PrefabFields& f) {
 void ReadImage(Image& c, const PrefabFields& f) {
   ReadGraphic(c, f);
   if (auto sprite = f.GetSprite("sprite")) c.SetSprite(std::move(sprite));
-  c.type = f.Enum("imageType", {{"simple", ImageType::Simple}, {"sliced", ImageType::Sliced}, {"filled", ImageType::Filled}}, c.type);
+  c.type =
+      f.Enum("imageType", {{"simple", ImageType::Simple}, {"sliced", ImageType::Sliced}, {"filled", ImageType::Filled}},
+             c.type);
   c.fillMethod = f.Enum("fillMethod",
-                        {{"horizontal", FillMethod::Horizontal}, {"vertical", FillMethod::Vertical}, {"radial360", FillMethod::Radial360}},
+                        {{"horizontal", FillMethod::Horizontal},
+                         {"vertical", FillMethod::Vertical},
+                         {"radial360", FillMethod::Radial360}},
                         c.fillMethod);
   c.fillOrigin = f.Get("fillOrigin", c.fillOrigin);
   if (c.fillOrigin < 0 || c.fillOrigin > 3) f.Fail("fillOrigin", "expected 0 to 3");
@@ -116,7 +120,9 @@ void ReadScrollRect(ScrollRect& c, const PrefabFields& f) {
   c.vertical = f.Get("vertical", c.vertical);
   c.horizontal = f.Get("horizontal", c.horizontal);
   c.movementType = f.Enum("movementType",
-                          {{"unrestricted", MovementType::Unrestricted}, {"elastic", MovementType::Elastic}, {"clamped", MovementType::Clamped}},
+                          {{"unrestricted", MovementType::Unrestricted},
+                           {"elastic", MovementType::Elastic},
+                           {"clamped", MovementType::Clamped}},
                           c.movementType);
   c.elasticity = f.Get("elasticity", c.elasticity);
   c.inertia = f.Get("inertia", c.inertia);
@@ -129,16 +135,19 @@ void ReadScrollRect(ScrollRect& c, const PrefabFields& f) {
 void RegisterUiReaders(PrefabLibrary& library) {
   library.RegisterComponent<RectTransform>("RectTransform", ReadRectTransform);
   library.RegisterComponent<Canvas>("Canvas", [](Canvas& c, const PrefabFields& f) {
-    c.renderMode = f.Enum("renderMode", {{"screen", CanvasRenderMode::ScreenSpaceOverlay}, {"world", CanvasRenderMode::WorldSpace}},
+    c.renderMode = f.Enum("renderMode",
+                          {{"screen", CanvasRenderMode::ScreenSpaceOverlay}, {"world", CanvasRenderMode::WorldSpace}},
                           c.renderMode);
     c.sortingOrder = f.Get("sortingOrder", c.sortingOrder);
     c.overrideSorting = f.Get("overrideSorting", c.overrideSorting);
   });
   library.RegisterComponent<CanvasScaler>("CanvasScaler", [](CanvasScaler& c, const PrefabFields& f) {
     c.referenceResolution = f.Get("referenceResolution", c.referenceResolution);
-    if (c.referenceResolution.x <= 0.0f || c.referenceResolution.y <= 0.0f) f.Fail("referenceResolution", "expected sizes above 0");
+    if (c.referenceResolution.x <= 0.0f || c.referenceResolution.y <= 0.0f)
+      f.Fail("referenceResolution", "expected sizes above 0");
     c.matchWidthOrHeight = f.Get("matchWidthOrHeight", c.matchWidthOrHeight);
-    if (c.matchWidthOrHeight < 0.0f || c.matchWidthOrHeight > 1.0f) f.Fail("matchWidthOrHeight", "expected a value from 0 to 1");
+    if (c.matchWidthOrHeight < 0.0f || c.matchWidthOrHeight > 1.0f)
+      f.Fail("matchWidthOrHeight", "expected a value from 0 to 1");
   });
   library.RegisterComponent<CanvasGroup>("CanvasGroup", [](CanvasGroup& c, const PrefabFields& f) {
     c.alpha = f.Get("alpha", c.alpha);

@@ -152,9 +152,7 @@ void Animation::Sample(const std::string& name) {
   if (AnimationState* s = GetState(name)) Apply(*s);
 }
 
-Node* Animation::Target(const std::string& path) const {
-  return path.empty() ? &GetNode() : GetNode().Find(path);
-}
+Node* Animation::Target(const std::string& path) const { return path.empty() ? &GetNode() : GetNode().Find(path); }
 
 const Animation::Rest& Animation::RestOf(Node& node) {
   auto it = rest_.find(&node);
@@ -196,7 +194,8 @@ void Animation::Update() {
 
 void Animation::Dump(nlohmann::json& out) const {
   auto& list = out["states"] = nlohmann::json::array();
-  for (const AnimationState& s : states_) list.push_back({{"name", s.GetName()}, {"speed", s.speed}, {"playing", s.enabled}});
+  for (const AnimationState& s : states_)
+    list.push_back({{"name", s.GetName()}, {"speed", s.speed}, {"playing", s.enabled}});
 }
 
 }  // namespace dy

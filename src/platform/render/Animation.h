@@ -55,16 +55,17 @@ class AnimationClip {
 // A clip as the animation component plays it.
 class AnimationState {
  public:
-  AnimationState(std::string name, std::shared_ptr<const AnimationClip> clip) : name_(std::move(name)), clip_(std::move(clip)) {}
+  AnimationState(std::string name, std::shared_ptr<const AnimationClip> clip)
+      : name_(std::move(name)), clip_(std::move(clip)) {}
   const std::string& GetName() const { return name_; }
   const AnimationClip& GetClip() const { return *clip_; }
   const std::shared_ptr<const AnimationClip>& GetClipPtr() const { return clip_; }
   float GetLength() const { return clip_->length; }
 
-  float speed = 1.0f;  // playback rate; 0 holds, negative plays backwards
-  float time = 0.0f;   // seconds into the state (unwrapped)
+  float speed = 1.0f;    // playback rate; 0 holds, negative plays backwards
+  float time = 0.0f;     // seconds into the state (unwrapped)
   bool enabled = false;  // playing
-  AnimWrap wrap;        // from the clip unless changed
+  AnimWrap wrap;         // from the clip unless changed
 
  private:
   std::string name_;

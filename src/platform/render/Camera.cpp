@@ -27,8 +27,10 @@ Camera* WalkForMain(SceneManager& scenes) {
       if (tagged != nullptr) return;
       auto* camera = node.GetComponent<Camera>();
       if (camera == nullptr || !camera->IsActiveAndEnabled()) return;
-      if (node.CompareTag("MainCamera")) tagged = camera;
-      else if (first == nullptr) first = camera;
+      if (node.CompareTag("MainCamera"))
+        tagged = camera;
+      else if (first == nullptr)
+        first = camera;
     });
     if (tagged != nullptr) return tagged;
   }
@@ -68,7 +70,8 @@ Camera* Camera::FindMain(SceneManager& scenes) {
 glm::mat4 Camera::GetView() const {
   const Node& node = GetNode();
   // Scale on the camera's node does not zoom: build the view from position and rotation only.
-  const glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.0f), node.GetPosition()) * glm::mat4_cast(node.GetRotation());
+  const glm::mat4 cameraToWorld =
+      glm::translate(glm::mat4(1.0f), node.GetPosition()) * glm::mat4_cast(node.GetRotation());
   // GL's eye space looks down -z; ours looks along +z.
   return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(cameraToWorld);
 }

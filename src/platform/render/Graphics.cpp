@@ -19,8 +19,8 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/render/Skybox.h"
 #include "platform/render/RenderShaders.h"
+#include "platform/render/Skybox.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/SceneManager.h"
@@ -298,14 +298,19 @@ struct Graphics::Impl {
       const Scene* scene = node.GetScene();
       if (scene == nullptr || scene->GetManager() != &scenes || !LayerVisible(node, view.cullingMask)) continue;
       switch (r->GetKind()) {
-        case Renderer::Kind::Mesh: AddMesh(static_cast<const MeshRenderer&>(*r), view, frustum); break;
-        case Renderer::Kind::Line: lines.push_back(static_cast<const LineRenderer*>(r)); break;
+        case Renderer::Kind::Mesh:
+          AddMesh(static_cast<const MeshRenderer&>(*r), view, frustum);
+          break;
+        case Renderer::Kind::Line:
+          lines.push_back(static_cast<const LineRenderer*>(r));
+          break;
         case Renderer::Kind::Particles: {
           const auto* p = static_cast<const ParticleSystem*>(r);
           if (p->GetParticleCount() > 0) particleSystems.push_back(p);
           break;
         }
-        case Renderer::Kind::Bounds: break;
+        case Renderer::Kind::Bounds:
+          break;
       }
     }
     light = MainLight(scenes);
@@ -388,7 +393,8 @@ struct Graphics::Impl {
   // Draws the sky into the bound framebuffer: from the kept picture when nothing it depends on
   // changed, else drawn anew into the picture first.
   void DrawCachedSky(const Material& m, const View& view) {
-    const SkyKey key{view.viewProj, view.position, m.skyTop, m.skyHorizon, m.skyBottom, m.starDensity, m.starBrightness, view.size};
+    const SkyKey key{view.viewProj, view.position, m.skyTop,         m.skyHorizon,
+                     m.skyBottom,   m.starDensity, m.starBrightness, view.size};
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     if (!skyKnown || !(key == skyKey)) {
@@ -396,7 +402,8 @@ struct Graphics::Impl {
         skyTexture = Texture::CreateRenderTarget(view.size.x, view.size.y);
         if (skyFbo == 0) glGenFramebuffers(1, &skyFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, skyFbo);
-        if (skyTexture) glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, skyTexture->GetId(), 0);
+        if (skyTexture)
+          glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, skyTexture->GetId(), 0);
         const bool complete = skyTexture && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         if (!complete) {
@@ -496,7 +503,8 @@ struct Graphics::Impl {
     GpuMesh& gpu = Upload(m);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -600,8 +608,10 @@ struct Graphics::Impl {
       glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices.size() * sizeof(LineVertex)),
                    lineVertices.data(), GL_STREAM_DRAW);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, position)));
-      glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, color)));
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                            reinterpret_cast<void*>(offsetof(LineVertex, position)));
+      glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                            reinterpret_cast<void*>(offsetof(LineVertex, color)));
       const Material* m = line->material.get();
       color->Set("uTint", m ? m->color : glm::vec4(1.0f));
       SetBlend(m ? m->blend : BlendMode::Additive);
@@ -630,7 +640,8 @@ struct Graphics::Impl {
       const glm::vec3 sb = side * (glm::mix(line.startWidth, line.endWidth, tb) * 0.5f);
       const glm::vec4 ca = glm::mix(line.startColor, line.endColor, ta);
       const glm::vec4 cb = glm::mix(line.startColor, line.endColor, tb);
-      lineVertices.insert(lineVertices.end(), {{a - sa, ca}, {a + sa, ca}, {b + sb, cb}, {a - sa, ca}, {b + sb, cb}, {b - sb, cb}});
+      lineVertices.insert(lineVertices.end(),
+                          {{a - sa, ca}, {a + sa, ca}, {b + sb, cb}, {a - sa, ca}, {b + sb, cb}, {b - sb, cb}});
     }
     return lineVertices.size();
   }
@@ -670,7 +681,8 @@ struct Graphics::Impl {
       if (count == 0) continue;
       const size_t base = starts[i] * sizeof(SpriteData);
       glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteData), reinterpret_cast<void*>(base));
-      glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteData), reinterpret_cast<void*>(base + sizeof(glm::vec4)));
+      glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteData),
+                            reinterpret_cast<void*>(base + sizeof(glm::vec4)));
       const Material* m = particleSystems[i]->material.get();
       sprite->Set("uTint", m ? m->color : glm::vec4(1.0f));
       SetBlend(m ? m->blend : BlendMode::Additive);
@@ -750,8 +762,10 @@ std::shared_ptr<Texture> Graphics::RenderToTexture(const Node& model, glm::ivec2
   for (const MeshRenderer* r : renderers) {
     if (!r->GetMesh() || !r->IsEnabled()) continue;
     const Bounds b = r->GetWorldBounds();
-    if (!any) bounds = b;
-    else bounds.Encapsulate(b);
+    if (!any)
+      bounds = b;
+    else
+      bounds.Encapsulate(b);
     any = true;
   }
   if (!any) bounds = {model.GetPosition(), glm::vec3(0.5f)};

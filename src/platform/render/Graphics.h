@@ -16,14 +16,14 @@ struct ModelView {
   float pitch = 25.0f;  // degrees; the camera looks down on the model
   float yaw = -35.0f;
   float fieldOfView = 30.0f;
-  float padding = 1.1f;  // 1 = the model's bounding sphere touches the edges
+  float padding = 1.1f;        // 1 = the model's bounding sphere touches the edges
   glm::vec4 background{0.0f};  // transparent by default
 };
 
 struct FrameStats {
   int drawCalls = 0;
   int triangles = 0;  // of meshes, lines and particles
-  int meshes = 0;  // mesh renderers drawn (after culling)
+  int meshes = 0;     // mesh renderers drawn (after culling)
   int lines = 0;
   int particles = 0;
   int culled = 0;

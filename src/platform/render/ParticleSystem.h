@@ -76,8 +76,8 @@ class ParticleSystem : public Behaviour<ParticleSystem, Renderer> {
   struct ShapeModule {
     EmitShape shape = EmitShape::Cone;
     glm::vec3 direction{0.0f, 1.0f, 0.0f};  // in the node's space
-    float angle = 25.0f;                     // cone half-angle, degrees
-    float radius = 0.1f;                     // start positions lie within this distance
+    float angle = 25.0f;                    // cone half-angle, degrees
+    float radius = 0.1f;                    // start positions lie within this distance
   };
   struct LifetimeModule {
     std::vector<ColorKey> color;  // multiplies the start colour; empty = unchanged

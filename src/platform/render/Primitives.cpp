@@ -180,7 +180,8 @@ namespace {
 constexpr float kMediumBelow = 0.12f;
 constexpr float kCoarseBelow = 0.04f;
 
-std::shared_ptr<const Mesh> WithLods(std::shared_ptr<Mesh> mesh, std::shared_ptr<Mesh> medium, std::shared_ptr<Mesh> coarse) {
+std::shared_ptr<const Mesh> WithLods(std::shared_ptr<Mesh> mesh, std::shared_ptr<Mesh> medium,
+                                     std::shared_ptr<Mesh> coarse) {
   mesh->lods = {{std::move(medium), kMediumBelow}, {std::move(coarse), kCoarseBelow}};
   return mesh;
 }

@@ -24,7 +24,8 @@ std::shared_ptr<Mesh> MakeBox(glm::vec3 size = glm::vec3(1.0f));
 std::shared_ptr<Mesh> MakeSphere(float radius = 0.5f, int segments = 20, int rings = 14);
 std::shared_ptr<Mesh> MakeCylinder(float radius = 0.5f, float height = 2.0f, int segments = 20);
 std::shared_ptr<Mesh> MakeCone(float radius = 0.5f, float height = 1.0f, int segments = 20);
-std::shared_ptr<Mesh> MakeTorus(float majorRadius = 0.35f, float minorRadius = 0.15f, int segments = 24, int sides = 12);
+std::shared_ptr<Mesh> MakeTorus(float majorRadius = 0.35f, float minorRadius = 0.15f, int segments = 24,
+                                int sides = 12);
 std::shared_ptr<Mesh> MakeCapsule(float radius = 0.5f, float height = 2.0f, int segments = 20, int capRings = 6);
 std::shared_ptr<Mesh> MakePlane(float size = 10.0f, int subdivisions = 1);
 

@@ -9,9 +9,7 @@
 
 namespace dy {
 
-void Bounds::Encapsulate(glm::vec3 point) {
-  *this = FromMinMax(glm::min(Min(), point), glm::max(Max(), point));
-}
+void Bounds::Encapsulate(glm::vec3 point) { *this = FromMinMax(glm::min(Min(), point), glm::max(Max(), point)); }
 
 void Bounds::Encapsulate(const Bounds& other) {
   *this = FromMinMax(glm::min(Min(), other.Min()), glm::max(Max(), other.Max()));

@@ -1,9 +1,9 @@
 #include "platform/render/Screenshot.h"
 
 #include <GLES3/gl3.h>
+#include <stb_image_write.h>
 #include <algorithm>
 #include <cstddef>
-#include <stb_image_write.h>
 
 #include "platform/log/Log.h"
 

@@ -117,8 +117,10 @@ void Window::Iconify() { glfwIconifyWindow(handle_); }
 void Window::Restore() { glfwRestoreWindow(handle_); }
 void Window::PollEvents() { glfwPollEvents(); }
 void Window::WaitEvents(double timeoutSeconds) {
-  if (timeoutSeconds > 0.0) glfwWaitEventsTimeout(timeoutSeconds);
-  else glfwPollEvents();
+  if (timeoutSeconds > 0.0)
+    glfwWaitEventsTimeout(timeoutSeconds);
+  else
+    glfwPollEvents();
 }
 void Window::SwapBuffers() { glfwSwapBuffers(handle_); }
 void Window::MakeCurrent() { glfwMakeContextCurrent(handle_); }

@@ -130,9 +130,8 @@ bool Routines::IsRunning(RoutineHandle routine) const {
 }
 
 std::size_t Routines::Count() const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) {
-    return e->frame && !e->stopRequested && OwnerAlive(*e);
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      entries_.begin(), entries_.end(), [](const auto& e) { return e->frame && !e->stopRequested && OwnerAlive(*e); }));
 }
 
 void Routines::Update(const Time& time) {

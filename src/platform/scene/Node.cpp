@@ -85,8 +85,7 @@ Node::~Node() {
 void Node::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  const bool parentActive =
-      parent_ ? parent_->activeInHierarchy_ : (scene_ != nullptr && scene_->IsActive());
+  const bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ != nullptr && scene_->IsActive());
   RefreshActive(parentActive);
 }
 
@@ -363,9 +362,7 @@ glm::vec3 Node::GetLossyScale() const { return parent_ ? parent_->GetLossyScale(
 
 glm::vec3 Node::TransformPoint(glm::vec3 p) const { return glm::vec3(GetLocalToWorld() * glm::vec4(p, 1.0f)); }
 
-glm::vec3 Node::InverseTransformPoint(glm::vec3 p) const {
-  return glm::vec3(GetWorldToLocal() * glm::vec4(p, 1.0f));
-}
+glm::vec3 Node::InverseTransformPoint(glm::vec3 p) const { return glm::vec3(GetWorldToLocal() * glm::vec4(p, 1.0f)); }
 
 glm::vec3 Node::TransformDirection(glm::vec3 d) const { return GetRotation() * d; }
 

@@ -259,7 +259,6 @@ class Node {
 };
 
 template <class T>
-Ref<T>::Ref(T* component)
-    : node_(component ? component->GetNode().GetHandle() : NodeHandle()), component_(component) {}
+Ref<T>::Ref(T* component) : node_(component ? component->GetNode().GetHandle() : NodeHandle()), component_(component) {}
 
 }  // namespace dy

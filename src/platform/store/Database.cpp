@@ -35,9 +35,13 @@ struct Table {
 };
 const std::vector<Table>& SaveTables() {
   static const std::vector<Table> tables = {
-      {"prefs", "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID", true,
+      {"prefs",
+       "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
+       true,
        {{"key", "TEXT", true, true}, {"value", "", false, false}}},
-      {"records", "CREATE TABLE records(key TEXT PRIMARY KEY NOT NULL, body) WITHOUT ROWID", true,
+      {"records",
+       "CREATE TABLE records(key TEXT PRIMARY KEY NOT NULL, body) WITHOUT ROWID",
+       true,
        {{"key", "TEXT", true, true}, {"body", "", false, false}}},
       {"set_aside",
        "CREATE TABLE set_aside(id INTEGER PRIMARY KEY AUTOINCREMENT, store TEXT NOT NULL, key TEXT NOT NULL, value,"
@@ -89,8 +93,7 @@ bool HasDatabaseHeader(const std::filesystem::path& path, std::string& problem) 
 
 bool Exists(const std::filesystem::path& path) {
   std::error_code ec;
-  return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found &&
-         !ec;
+  return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec;
 }
 
 // Runs a query, handing each row to `row`; false when it cannot run to its end.
@@ -120,11 +123,11 @@ std::string CheckTable(sqlite3* db, const Table& table) {
   const std::string name(table.name);
   const std::string what = "its table " + name;
   std::vector<Found> found;
-  const bool read = Query(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('" + name + "')",
-                          [&](sqlite3_stmt* row) {
-                            found.push_back({TextOf(row, 0), TextOf(row, 1), sqlite3_column_int(row, 2) != 0,
-                                             sqlite3_column_int(row, 3) != 0});
-                          });
+  const bool read =
+      Query(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('" + name + "')", [&](sqlite3_stmt* row) {
+        found.push_back(
+            {TextOf(row, 0), TextOf(row, 1), sqlite3_column_int(row, 2) != 0, sqlite3_column_int(row, 3) != 0});
+      });
   if (!read) return what + " cannot be read: " + sqlite3_errmsg(db);
   if (found.size() != table.columns.size()) {
     return what + " has " + std::to_string(found.size()) + " columns, not " + std::to_string(table.columns.size());
@@ -206,8 +209,8 @@ Statement& Statement::Bind(int index, std::int64_t value) {
 }
 
 Statement& Statement::Bind(int index, std::string_view text) {
-  if (stmt_ != nullptr && sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT,
-                                              SQLITE_UTF8) != SQLITE_OK) {
+  if (stmt_ != nullptr &&
+      sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK) {
     failed_ = true;
   }
   return *this;
@@ -262,11 +265,16 @@ bool Statement::Run() {
 
 Statement::Type Statement::ColumnType(int column) const {
   switch (sqlite3_column_type(stmt_, column)) {
-    case SQLITE_INTEGER: return Type::Integer;
-    case SQLITE_FLOAT: return Type::Real;
-    case SQLITE_TEXT: return Type::Text;
-    case SQLITE_BLOB: return Type::Blob;
-    default: return Type::Null;
+    case SQLITE_INTEGER:
+      return Type::Integer;
+    case SQLITE_FLOAT:
+      return Type::Real;
+    case SQLITE_TEXT:
+      return Type::Text;
+    case SQLITE_BLOB:
+      return Type::Blob;
+    default:
+      return Type::Null;
   }
 }
 
@@ -296,8 +304,8 @@ Database::Database(std::filesystem::path file) : path_(std::move(file)) {
     if (MoveAside(moveProblem)) {
       std::string freshProblem;
       if (OpenFile(freshProblem)) {
-        Log::Line("save database " + path_.string() + " could not be read (" + problem +
-                  "); kept it as " + setAside_.string() + " and started a fresh one");
+        Log::Line("save database " + path_.string() + " could not be read (" + problem + "); kept it as " +
+                  setAside_.string() + " and started a fresh one");
         return;
       }
       Close();
@@ -322,8 +330,8 @@ bool Database::OpenFile(std::string& problem) {
   }
   if (!HasDatabaseHeader(path_, problem)) return false;
   vfs_ = std::make_unique<SaveFileVfs>([this](const std::string& reason) { Detached(reason); });
-  const int rc = sqlite3_open_v2(path_.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                 vfs_->Name());
+  const int rc =
+      sqlite3_open_v2(path_.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs_->Name());
   if (rc != SQLITE_OK) {
     problem = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     return false;
@@ -356,7 +364,13 @@ bool Database::Prime(std::string& problem) {
   // index lives in the heap (one tab, one connection, so nothing is lost by it).
   if (!Exec("PRAGMA locking_mode=EXCLUSIVE")) return fail("");
   // Every commit is copied to the browser's lasting storage after the frame (WebSaveSync).
-  sqlite3_commit_hook(db_, [](void*) { WebSaveSync::NoteCommit(); return 0; }, nullptr);
+  sqlite3_commit_hook(
+      db_,
+      [](void*) {
+        WebSaveSync::NoteCommit();
+        return 0;
+      },
+      nullptr);
 #endif
   // Nothing is written before the file is known to be ours: a file that is not a database fails
   // at its first read here, and someone else's database is set aside as it was.

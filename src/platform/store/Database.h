@@ -54,8 +54,8 @@ class Statement {
   Statement(Database* db, sqlite3_stmt* stmt, bool owned, bool* inUse);
   Database* db_;
   sqlite3_stmt* stmt_;
-  bool owned_;     // a one-off statement, finalized at the end of the use
-  bool* inUse_;    // the cache's busy flag of a cached statement
+  bool owned_;   // a one-off statement, finalized at the end of the use
+  bool* inUse_;  // the cache's busy flag of a cached statement
   bool failed_ = false;
 };
 

@@ -50,19 +50,14 @@ class RecordWriter {
 
   void Value(bool value) { text_ += value ? "true" : "false"; }
   template <class T>
-    requires std::integral<T> && (!std::same_as<T, bool>)
-  void Value(T value) {
-    AppendNumber(value);
-  }
+  requires std::integral<T> &&(!std::same_as<T, bool>)void Value(T value) { AppendNumber(value); }
   void Value(float value) { AppendReal(static_cast<double>(value)); }
   void Value(double value) { AppendReal(value); }
   void Value(const std::string& value) { AppendString(value); }
   void Value(const char* value) { AppendString(value); }
   template <class T>
-    requires std::is_enum_v<T>
-  void Value(T value) {
-    AppendNumber(static_cast<std::underlying_type_t<T>>(value));
-  }
+  requires std::is_enum_v<T>
+  void Value(T value) { AppendNumber(static_cast<std::underlying_type_t<T>>(value)); }
   template <class T>
   void Value(const std::vector<T>& list) {
     text_ += '[';
@@ -75,15 +70,12 @@ class RecordWriter {
   }
   // A sub-record declared with DY_RECORD.
   template <class T>
-    requires requires(RecordWriter& w, const T& v) { WriteRecord(w, v); }
-  void Value(const T& record) {
-    WriteRecord(*this, record);
-  }
+  requires requires(RecordWriter& w, const T& v) { WriteRecord(w, v); }
+  void Value(const T& record) { WriteRecord(*this, record); }
   // Anything else nlohmann-json can convert (maps, optionals): through its tree, the slow way.
   template <class T>
-    requires(!requires(RecordWriter& w, const T& v) { WriteRecord(w, v); } && !std::is_enum_v<T> &&
-             !std::is_arithmetic_v<T>)
-  void Value(const T& other) {
+  requires(!requires(RecordWriter & w, const T& v) { WriteRecord(w, v); } && !std::is_enum_v<T> &&
+           !std::is_arithmetic_v<T>) void Value(const T& other) {
     AppendJson(nlohmann::json(other));
   }
 
@@ -135,10 +127,10 @@ std::string RecordWriter::Write(const T& record) {
 //   DY_RECORD(BuildUnlockCondition, id, unlockLevel, buildType)
 // Reading needs every field and checks that each value fits its field (RecordReader.h).
 #define DY_RECORD(Type, ...)                                                             \
-  inline void to_json(nlohmann::json& dy_record_json, const Type& dy_record) {          \
+  inline void to_json(nlohmann::json& dy_record_json, const Type& dy_record) {           \
     NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DY_RECORD_TO_JSON, __VA_ARGS__))            \
   }                                                                                      \
-  inline void from_json(const nlohmann::json& dy_record_json, Type& dy_record) {        \
+  inline void from_json(const nlohmann::json& dy_record_json, Type& dy_record) {         \
     NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DY_RECORD_FROM_JSON, __VA_ARGS__))          \
   }                                                                                      \
   inline void WriteRecord(::dy::RecordWriter& dy_record_writer, const Type& dy_record) { \

@@ -155,11 +155,25 @@ struct SaveFileVfsAccess {
   }
 
   // Version 2: shared memory, but no memory-mapped reads, which would go round the copies.
-  static constexpr sqlite3_io_methods kMethods = {
-      2,        Close,          Read,    Write,      Truncate,
-      Sync,     FileSize,       Lock,    Unlock,     CheckReservedLock,
-      FileControl, SectorSize, DeviceCharacteristics, ShmMap, ShmLock,
-      ShmBarrier, ShmUnmap,    nullptr, nullptr};
+  static constexpr sqlite3_io_methods kMethods = {2,
+                                                  Close,
+                                                  Read,
+                                                  Write,
+                                                  Truncate,
+                                                  Sync,
+                                                  FileSize,
+                                                  Lock,
+                                                  Unlock,
+                                                  CheckReservedLock,
+                                                  FileControl,
+                                                  SectorSize,
+                                                  DeviceCharacteristics,
+                                                  ShmMap,
+                                                  ShmLock,
+                                                  ShmBarrier,
+                                                  ShmUnmap,
+                                                  nullptr,
+                                                  nullptr};
 
   static int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
     SaveFileVfs& self = Of(vfs);
@@ -235,8 +249,7 @@ struct SaveFileVfsAccess {
   }
 };
 
-SaveFileVfs::SaveFileVfs(std::function<void(const std::string& reason)> onDetach)
-    : onDetach_(std::move(onDetach)) {
+SaveFileVfs::SaveFileVfs(std::function<void(const std::string& reason)> onDetach) : onDetach_(std::move(onDetach)) {
   real_ = sqlite3_vfs_find(nullptr);
   name_ = "driftyard-save-" + std::to_string(g_instances.fetch_add(1));
   vfs_ = new sqlite3_vfs{};

@@ -49,8 +49,8 @@ class SaveFileVfs {
   void LoadIntoMemory(File& file);
 
   std::string name_;
-  sqlite3_vfs* vfs_ = nullptr;    // ours, handed to SQLite
-  sqlite3_vfs* real_ = nullptr;   // the default one underneath
+  sqlite3_vfs* vfs_ = nullptr;   // ours, handed to SQLite
+  sqlite3_vfs* real_ = nullptr;  // the default one underneath
   std::function<void(const std::string&)> onDetach_;
   std::vector<File*> open_;
   // Journal files SQLite deleted after the save was detached; on disk they stay.

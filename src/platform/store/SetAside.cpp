@@ -20,10 +20,11 @@ TableSql SqlFor(StoreTable table) {
             "DELETE FROM prefs WHERE key = ?1",
             "SELECT key, value, reason FROM set_aside WHERE store = 'prefs' ORDER BY id"};
   }
-  return {"SELECT 1 FROM records WHERE key = ?1",
-          "INSERT INTO set_aside(store, key, value, reason) SELECT 'records', key, body, ?2 FROM records WHERE key = ?1",
-          "DELETE FROM records WHERE key = ?1",
-          "SELECT key, value, reason FROM set_aside WHERE store = 'records' ORDER BY id"};
+  return {
+      "SELECT 1 FROM records WHERE key = ?1",
+      "INSERT INTO set_aside(store, key, value, reason) SELECT 'records', key, body, ?2 FROM records WHERE key = ?1",
+      "DELETE FROM records WHERE key = ?1",
+      "SELECT key, value, reason FROM set_aside WHERE store = 'records' ORDER BY id"};
 }
 
 }  // namespace
@@ -51,10 +52,18 @@ std::vector<SetAsideEntry> ListSetAside(Database& db, StoreTable table) {
   while (list.Step()) {
     std::string value;
     switch (list.ColumnType(1)) {
-      case Statement::Type::Integer: value = std::to_string(list.ColumnInt(1)); break;
-      case Statement::Type::Real: value = std::to_string(list.ColumnReal(1)); break;
-      case Statement::Type::Null: value = "NULL"; break;
-      default: value = Printable(list.ColumnBytes(1)); break;
+      case Statement::Type::Integer:
+        value = std::to_string(list.ColumnInt(1));
+        break;
+      case Statement::Type::Real:
+        value = std::to_string(list.ColumnReal(1));
+        break;
+      case Statement::Type::Null:
+        value = "NULL";
+        break;
+      default:
+        value = Printable(list.ColumnBytes(1));
+        break;
     }
     out.push_back({Printable(list.ColumnBytes(0)), std::move(value), Printable(list.ColumnBytes(2))});
   }

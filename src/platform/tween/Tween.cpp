@@ -238,13 +238,15 @@ bool SequenceCore::RenderStep(double lf, double lt, bool forward, MoveMode mode,
       const double span = part.Span();
       const double target = std::clamp(lt - item.start, 0.0, span);
       bool move = target != part.position;
-      if (!move && span <= 0.0) move = forward ? (lt >= item.start && !part.complete) : (lt <= item.start && part.complete);
+      if (!move && span <= 0.0)
+        move = forward ? (lt >= item.start && !part.complete) : (lt <= item.start && part.complete);
       if (move) {
         part.backwards = !forward;
         part.MoveTo(target, mode, !forward);
       }
     } else if (mode == MoveMode::WithCallbacks && forward) {
-      const bool reached = item.start <= lt && (item.start > lf || (item.start == 0.0 && lf == 0.0 && (lt > 0.0 || finishing)));
+      const bool reached =
+          item.start <= lt && (item.start > lf || (item.start == 0.0 && lf == 0.0 && (lt > 0.0 || finishing)));
       if (reached) Fire(item.callback);
     }
     return !killed && generation == gen;

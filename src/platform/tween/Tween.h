@@ -61,10 +61,14 @@ class TweenApi : public TweenControl {
  public:
   using TweenControl::TweenControl;
 
-  Self& SetEase(Ease ease) { return With([=](auto& c) { c.ease = ease; }); }
+  Self& SetEase(Ease ease) {
+    return With([=](auto& c) { c.ease = ease; });
+  }
   // Waits this long before the first play; a replay after playing backwards does not wait again,
   // a Restart or Rewind does.
-  Self& SetDelay(float seconds) { return With([=](auto& c) { c.delay = seconds < 0.0f ? 0.0f : seconds; }); }
+  Self& SetDelay(float seconds) {
+    return With([=](auto& c) { c.delay = seconds < 0.0f ? 0.0f : seconds; });
+  }
   // loops: 1 or more, or -1 for endless.
   Self& SetLoops(int loops, LoopType type = LoopType::Restart) {
     return With([=](auto& c) {
@@ -73,12 +77,20 @@ class TweenApi : public TweenControl {
     });
   }
   // The end value is an offset from the start value.
-  Self& SetRelative(bool relative = true) { return With([=](auto& c) { c.relative = relative; }); }
-  Self& SetId(std::string id) { return With([&](auto& c) { c.id = std::move(id); }); }
+  Self& SetRelative(bool relative = true) {
+    return With([=](auto& c) { c.relative = relative; });
+  }
+  Self& SetId(std::string id) {
+    return With([&](auto& c) { c.id = std::move(id); });
+  }
   // false: kept after completing, to be replayed.
-  Self& SetAutoKill(bool autoKill) { return With([=](auto& c) { c.autoKill = autoKill; }); }
+  Self& SetAutoKill(bool autoKill) {
+    return With([=](auto& c) { c.autoKill = autoKill; });
+  }
   // true: runs on real time, unaffected by the time scale.
-  Self& SetUpdate(bool unscaled) { return With([=](auto& c) { c.unscaled = unscaled; }); }
+  Self& SetUpdate(bool unscaled) {
+    return With([=](auto& c) { c.unscaled = unscaled; });
+  }
   // Binds it to a node: it dies, running no callbacks, when the node is destroyed.
   Self& SetTarget(const NodeHandle& node) {
     return With([&](auto& c) {
@@ -88,31 +100,63 @@ class TweenApi : public TweenControl {
   }
 
   // Runs whenever it starts playing (after its delay the first time), in either direction.
-  Self& OnPlay(std::function<void()> callback) { return With([&](auto& c) { c.onPlay = std::move(callback); }); }
+  Self& OnPlay(std::function<void()> callback) {
+    return With([&](auto& c) { c.onPlay = std::move(callback); });
+  }
   // Reaching the end of the last loop, playing forward.
-  Self& OnComplete(std::function<void()> callback) { return With([&](auto& c) { c.onComplete = std::move(callback); }); }
+  Self& OnComplete(std::function<void()> callback) {
+    return With([&](auto& c) { c.onComplete = std::move(callback); });
+  }
   // Back at the start: played backwards there, or rewound.
-  Self& OnRewind(std::function<void()> callback) { return With([&](auto& c) { c.onRewind = std::move(callback); }); }
+  Self& OnRewind(std::function<void()> callback) {
+    return With([&](auto& c) { c.onRewind = std::move(callback); });
+  }
   // The end of every loop.
   Self& OnStepComplete(std::function<void()> callback) {
     return With([&](auto& c) { c.onStepComplete = std::move(callback); });
   }
   // Every move.
-  Self& OnUpdate(std::function<void()> callback) { return With([&](auto& c) { c.onUpdate = std::move(callback); }); }
+  Self& OnUpdate(std::function<void()> callback) {
+    return With([&](auto& c) { c.onUpdate = std::move(callback); });
+  }
 
-  Self& Play() { DoPlay(); return Me(); }
-  Self& Pause() { DoPause(); return Me(); }
-  Self& PlayForward() { DoPlayForward(); return Me(); }
+  Self& Play() {
+    DoPlay();
+    return Me();
+  }
+  Self& Pause() {
+    DoPause();
+    return Me();
+  }
+  Self& PlayForward() {
+    DoPlayForward();
+    return Me();
+  }
   // Plays back toward the start from where it is.
-  Self& PlayBackwards() { DoPlayBackwards(); return Me(); }
+  Self& PlayBackwards() {
+    DoPlayBackwards();
+    return Me();
+  }
   // Back to the start values, paused.
-  Self& Rewind(bool includeDelay = true) { DoRewind(includeDelay); return Me(); }
+  Self& Rewind(bool includeDelay = true) {
+    DoRewind(includeDelay);
+    return Me();
+  }
   // From the start, playing forward.
-  Self& Restart(bool includeDelay = true) { DoRestart(includeDelay); return Me(); }
+  Self& Restart(bool includeDelay = true) {
+    DoRestart(includeDelay);
+    return Me();
+  }
   // To the end values at once, with the complete callback; endless tweens cannot complete.
-  Self& Complete() { DoComplete(); return Me(); }
+  Self& Complete() {
+    DoComplete();
+    return Me();
+  }
   // To a moment of its timeline (delay skipped), paused unless andPlay.
-  Self& Goto(float seconds, bool andPlay = false) { DoGoto(seconds, andPlay); return Me(); }
+  Self& Goto(float seconds, bool andPlay = false) {
+    DoGoto(seconds, andPlay);
+    return Me();
+  }
 
  private:
   Self& Me() { return static_cast<Self&>(*this); }

@@ -60,7 +60,7 @@ class TweenCore {
   bool nested = false;  // part of a sequence, which drives it
   bool startedUp = false;
   bool updatedOnce = false;
-  bool playPending = true;  // the play callback waits for the first update after the delay
+  bool playPending = true;       // the play callback waits for the first update after the delay
   std::uint64_t generation = 0;  // bumped by every move, so an outer move sees a callback's move
 
   // One loop's length.

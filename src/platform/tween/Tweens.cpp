@@ -38,7 +38,8 @@ std::weak_ptr<TweenCore> Tweens::Add(std::shared_ptr<TweenCore> core) {
 
 Tween Tweens::Move(Node& node, glm::vec3 to, float duration) {
   const NodeHandle h = node.GetHandle();
-  return To<glm::vec3>(h, [h] { return h->GetPosition(); }, [h](glm::vec3 p) { h->SetPosition(p); }, to, duration);
+  return To<glm::vec3>(
+      h, [h] { return h->GetPosition(); }, [h](glm::vec3 p) { h->SetPosition(p); }, to, duration);
 }
 
 Tween Tweens::MoveX(Node& node, float to, float duration) {
@@ -69,7 +70,8 @@ Tween Tweens::LocalMoveZ(Node& node, float to, float duration) {
 
 Tween Tweens::Scale(Node& node, glm::vec3 to, float duration) {
   const NodeHandle h = node.GetHandle();
-  return To<glm::vec3>(h, [h] { return h->GetLocalScale(); }, [h](glm::vec3 s) { h->SetLocalScale(s); }, to, duration);
+  return To<glm::vec3>(
+      h, [h] { return h->GetLocalScale(); }, [h](glm::vec3 s) { h->SetLocalScale(s); }, to, duration);
 }
 
 Tween Tweens::Scale(Node& node, float uniform, float duration) { return Scale(node, glm::vec3(uniform), duration); }
@@ -153,14 +155,13 @@ void Tweens::KillAll() {
 }
 
 bool Tweens::IsTweening(std::string_view id) const {
-  return std::any_of(tweens_.begin(), tweens_.end(), [id](const auto& core) {
-    return !core->killed && !core->nested && core->id == id;
-  });
+  return std::any_of(tweens_.begin(), tweens_.end(),
+                     [id](const auto& core) { return !core->killed && !core->nested && core->id == id; });
 }
 
 std::size_t Tweens::Count() const {
-  return static_cast<std::size_t>(std::count_if(
-      tweens_.begin(), tweens_.end(), [](const auto& core) { return !core->killed && !core->nested; }));
+  return static_cast<std::size_t>(
+      std::count_if(tweens_.begin(), tweens_.end(), [](const auto& core) { return !core->killed && !core->nested; }));
 }
 
 void Tweens::Update(float scaledDt, float unscaledDt) {

@@ -11,8 +11,8 @@ namespace dy {
 struct GlyphImage {
   int width = 0;
   int height = 0;
-  int left = 0;  // pixels from the pen to the image's left edge
-  int top = 0;   // pixels from the baseline up to the image's top edge
+  int left = 0;                        // pixels from the pen to the image's left edge
+  int top = 0;                         // pixels from the baseline up to the image's top edge
   std::vector<std::uint8_t> coverage;  // rows from the top
 };
 

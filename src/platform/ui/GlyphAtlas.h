@@ -14,10 +14,10 @@ class Font;
 
 // Where a glyph's image sits in the atlas. UVs count from the atlas's bottom-left.
 struct AtlasGlyph {
-  glm::vec2 uv0{0.0f};  // lower-left
-  glm::vec2 uv1{0.0f};  // upper-right
-  glm::ivec2 size{0};   // pixels
-  glm::ivec2 offset{0}; // left and bottom of the image from the pen, pixels
+  glm::vec2 uv0{0.0f};   // lower-left
+  glm::vec2 uv1{0.0f};   // upper-right
+  glm::ivec2 size{0};    // pixels
+  glm::ivec2 offset{0};  // left and bottom of the image from the pen, pixels
 };
 
 // Glyphs rasterised on demand, packed in rows into one texture (white, coverage in alpha).

@@ -14,8 +14,8 @@ class UiSystem;
 struct DrawContext {
   UiSystem* ui = nullptr;
   UiMesh* mesh = nullptr;
-  float alpha = 1.0f;             // the canvas groups' alpha above it
-  float pixelsPerUnit = 1.0f;     // canvas units to pixels (text picks its glyph size by it)
+  float alpha = 1.0f;          // the canvas groups' alpha above it
+  float pixelsPerUnit = 1.0f;  // canvas units to pixels (text picks its glyph size by it)
   bool clipped = false;
   glm::ivec4 scissor{0};
 };
@@ -40,7 +40,8 @@ class Graphic : public Component {
 
  protected:
   // Appends a local-space quad (lower-left to upper-right) with UVs to the mesh, in world space.
-  void AddLocalQuad(const DrawContext& ctx, glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1, glm::u8vec4 c) const;
+  void AddLocalQuad(const DrawContext& ctx, glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1,
+                    glm::u8vec4 c) const;
 
  private:
   glm::vec4 tint_{1.0f};

@@ -39,9 +39,15 @@ void Image::Populate(const DrawContext& ctx) {
   ctx.mesh->Use(tex, ctx.clipped, ctx.scissor);
   const glm::u8vec4 c8 = ToColor8(c);
   switch (type) {
-    case ImageType::Simple: PopulateSimple(ctx, r, c8); break;
-    case ImageType::Sliced: PopulateSliced(ctx, r, c8); break;
-    case ImageType::Filled: PopulateFilled(ctx, r, c8); break;
+    case ImageType::Simple:
+      PopulateSimple(ctx, r, c8);
+      break;
+    case ImageType::Sliced:
+      PopulateSliced(ctx, r, c8);
+      break;
+    case ImageType::Filled:
+      PopulateFilled(ctx, r, c8);
+      break;
   }
 }
 
@@ -91,7 +97,8 @@ std::vector<glm::vec2> Image::RadialOutline(const UiRect& rect, float amount, in
     return c + d * std::min(tx, ty);
   };
   // The corners crossed by the sweep, in sweep order, as offsets from the start.
-  const float cornerAngles[4] = {std::atan2(h.y, h.x), std::atan2(h.y, -h.x), std::atan2(-h.y, -h.x), std::atan2(-h.y, h.x)};
+  const float cornerAngles[4] = {std::atan2(h.y, h.x), std::atan2(h.y, -h.x), std::atan2(-h.y, -h.x),
+                                 std::atan2(-h.y, h.x)};
   std::vector<float> steps;
   for (float ca : cornerAngles) {
     float off = (ca - a0) * dir;

@@ -95,8 +95,10 @@ glm::vec2 ScrollRect::CalculateOffset(glm::vec2 delta) const {
     if ((a == 0 && !horizontal) || (a == 1 && !vertical)) continue;
     const float toMax = view.max[a] - c.max[a];
     const float toMin = view.min[a] - c.min[a];
-    if (toMax > 0.001f) offset[a] = toMax;
-    else if (toMin < -0.001f) offset[a] = toMin;
+    if (toMax > 0.001f)
+      offset[a] = toMax;
+    else if (toMin < -0.001f)
+      offset[a] = toMin;
   }
   return offset;
 }

@@ -17,9 +17,12 @@ Graphic* Selectable::GetTargetGraphic() const {
 void Selectable::RefreshLook() {
   Graphic* g = GetTargetGraphic();
   if (g == nullptr) return;
-  if (!IsInteractable()) g->SetTint(disabledColor);
-  else if (pressed_) g->SetTint(pressedColor);
-  else g->SetTint(normalColor);
+  if (!IsInteractable())
+    g->SetTint(disabledColor);
+  else if (pressed_)
+    g->SetTint(pressedColor);
+  else
+    g->SetTint(normalColor);
 }
 
 void Selectable::OnDisable() {

@@ -29,7 +29,8 @@ void VectorPainter::Fill(const Shape& shape, const Paint& paint, float softness)
 }
 
 void VectorPainter::Fill(const Shape& shape, glm::vec4 color, float softness) {
-  Fill(shape, [color](glm::vec2) { return color; }, softness);
+  Fill(
+      shape, [color](glm::vec2) { return color; }, softness);
 }
 
 Bitmap VectorPainter::ToBitmap() const {
@@ -39,7 +40,8 @@ Bitmap VectorPainter::ToBitmap() const {
     for (int x = 0; x < width_; ++x) {
       const glm::vec4 c = premultiplied_[static_cast<size_t>(y * width_ + x)];
       // Rows of a bitmap run from the top.
-      const size_t i = (static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+      const size_t i =
+          (static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
       // Fully transparent pixels keep the colour of their neighbourhood white-ish so that
       // filtering at edges does not darken.
       const glm::vec3 rgb = c.a > 1e-4f ? glm::vec3(c) / c.a : glm::vec3(1.0f);
@@ -75,7 +77,7 @@ float Polygon(glm::vec2 p, const std::vector<glm::vec2>& v) {
     const glm::vec2 w = p - v[i];
     const glm::vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
     d = std::min(d, glm::dot(b, b));
-    const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d);

@@ -22,9 +22,9 @@ const LaidText& Text::Layout(const Font& font) {
   const RectTransform* rt = GetRectTransform();
   const glm::vec2 rect = rt ? rt->GetRect().size : glm::vec2(0.0f);
   const TextStyle style{fontSize, alignment, wrap, lineSpacing};
-  const bool same = laidFont_ == &font && laidText_ == text_ && laidRect_ == rect && laidStyle_.fontSize == style.fontSize &&
-                    laidStyle_.alignment == style.alignment && laidStyle_.wrap == style.wrap &&
-                    laidStyle_.lineSpacing == style.lineSpacing;
+  const bool same = laidFont_ == &font && laidText_ == text_ && laidRect_ == rect &&
+                    laidStyle_.fontSize == style.fontSize && laidStyle_.alignment == style.alignment &&
+                    laidStyle_.wrap == style.wrap && laidStyle_.lineSpacing == style.lineSpacing;
   if (!same) {
     laid_ = LayoutText(font, DecodeUtf8(text_), style, rect);
     laidText_ = text_;

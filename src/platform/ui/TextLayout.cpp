@@ -16,8 +16,23 @@ namespace {
 // Punctuation that must not begin a line: it stays with the character before it.
 bool IsClosingPunctuation(char32_t c) {
   switch (c) {
-    case U'，': case U'。': case U'！': case U'？': case U'、': case U'：': case U'；': case U'）': case U'」':
-    case U'》': case U',': case U'.': case U'!': case U'?': case U')': case U':': case U';':
+    case U'，':
+    case U'。':
+    case U'！':
+    case U'？':
+    case U'、':
+    case U'：':
+    case U'；':
+    case U'）':
+    case U'」':
+    case U'》':
+    case U',':
+    case U'.':
+    case U'!':
+    case U'?':
+    case U')':
+    case U':':
+    case U';':
       return true;
     default:
       return false;
@@ -52,8 +67,10 @@ std::vector<std::pair<size_t, size_t>> BreakParagraph(const std::u32string& s, s
     float w = 0.0f;
     for (; i < end; ++i) {
       const float adv = m.font.Advance(s[i], m.size);
-      if (s[i] == U' ') lastBreak = i;
-      else if (IsBreakAnywhere(s[i]) && !IsClosingPunctuation(s[i]) && i > lineStart) lastBreak = i;
+      if (s[i] == U' ')
+        lastBreak = i;
+      else if (IsBreakAnywhere(s[i]) && !IsClosingPunctuation(s[i]) && i > lineStart)
+        lastBreak = i;
       if (w + adv > width && i > lineStart && s[i] != U' ') break;
       w += adv;
       if (i + 1 < end) w += m.font.Kerning(s[i], s[i + 1], m.size);

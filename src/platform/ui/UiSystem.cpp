@@ -146,8 +146,9 @@ Camera* UiSystem::CameraFor(SceneManager& scenes, const Canvas& root) const {
   return Camera::FindMain(scenes);
 }
 
-void UiSystem::CollectNode(Node& node, UiLayer& layer, std::vector<UiLayer>& out, std::vector<const CanvasGroup*>& groups,
-                           std::vector<const RectTransform*>& masks, int& discovery) {
+void UiSystem::CollectNode(Node& node, UiLayer& layer, std::vector<UiLayer>& out,
+                           std::vector<const CanvasGroup*>& groups, std::vector<const RectTransform*>& masks,
+                           int& discovery) {
   if (auto* c = node.GetComponent<Canvas>(); c != nullptr && c != layer.canvas) {
     sortings_.push_back({c, c->sortingOrder, c->overrideSorting, c->renderMode});
     if (!c->IsEnabled()) return;
@@ -169,8 +170,10 @@ void UiSystem::CollectNode(Node& node, UiLayer& layer, std::vector<UiLayer>& out
     if (auto* g = dynamic_cast<Graphic*>(comp.get()); g != nullptr && g->IsActiveAndEnabled()) {
       layer.elements.push_back({g, {groups.rbegin(), groups.rend()}, masks});
     }
-    if (auto* s = dynamic_cast<Selectable*>(comp.get()); s != nullptr && s->IsActiveAndEnabled()) seenSelectables_.push_back(s);
-    if (auto* s = dynamic_cast<ScrollRect*>(comp.get()); s != nullptr && s->IsActiveAndEnabled()) seenScrolls_.push_back(s);
+    if (auto* s = dynamic_cast<Selectable*>(comp.get()); s != nullptr && s->IsActiveAndEnabled())
+      seenSelectables_.push_back(s);
+    if (auto* s = dynamic_cast<ScrollRect*>(comp.get()); s != nullptr && s->IsActiveAndEnabled())
+      seenScrolls_.push_back(s);
   }
   const auto* mask = node.GetComponent<RectMask>();
   const auto* rt = node.GetComponent<RectTransform>();
@@ -188,7 +191,8 @@ bool UiSystem::LayersStale(const SceneManager& scenes) const {
   if (layersOf_ != &scenes || layersAt_ != Node::WatchedTreeVersion()) return true;
   // Sorting is plain data on the canvases: compared, not versioned.
   return std::any_of(sortings_.begin(), sortings_.end(), [](const Sorting& s) {
-    return s.canvas->sortingOrder != s.order || s.canvas->overrideSorting != s.overrides || s.canvas->renderMode != s.mode;
+    return s.canvas->sortingOrder != s.order || s.canvas->overrideSorting != s.overrides ||
+           s.canvas->renderMode != s.mode;
   });
 }
 
@@ -284,7 +288,8 @@ std::vector<Graphic*> UiSystem::Raycast(const std::vector<UiLayer>& layers, glm:
       if (!e->graphic->raycastTarget || !e->Group().blocksRaycasts) continue;
       const RectTransform* rt = e->graphic->GetRectTransform();
       if (rt == nullptr || !HitRect(*rt, ray)) continue;
-      const bool inside = std::all_of(e->masks.begin(), e->masks.end(), [&](const RectTransform* m) { return HitRect(*m, ray); });
+      const bool inside =
+          std::all_of(e->masks.begin(), e->masks.end(), [&](const RectTransform* m) { return HitRect(*m, ray); });
       if (inside) hits.push_back(e->graphic);
     }
   }
@@ -424,7 +429,8 @@ bool OutsideScissor(const Graphic& g, glm::ivec4 scissor) {
   // Text may reach a little past its rectangle (outlines, tall glyphs): keep a margin.
   const float margin = 8.0f;
   return hi.x < static_cast<float>(scissor.x) - margin || hi.y < static_cast<float>(scissor.y) - margin ||
-         lo.x > static_cast<float>(scissor.x + scissor.z) + margin || lo.y > static_cast<float>(scissor.y + scissor.w) + margin;
+         lo.x > static_cast<float>(scissor.x + scissor.z) + margin ||
+         lo.y > static_cast<float>(scissor.y + scissor.w) + margin;
 }
 
 }  // namespace

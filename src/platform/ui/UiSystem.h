@@ -11,8 +11,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GlyphAtlas.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/Selectable.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiMesh.h"
 
@@ -98,7 +98,8 @@ class UiSystem {
   bool TookRelease() const { return releaseTaken_; }
   // The point in the node's local space (its z = 0 plane) seen through its canvas; false when the
   // plane is edge-on or behind the camera.
-  bool ScreenToLocal(SceneManager& scenes, const Node& node, glm::vec2 screenPoint, glm::ivec2 screenSize, glm::vec2& local);
+  bool ScreenToLocal(SceneManager& scenes, const Node& node, glm::vec2 screenPoint, glm::ivec2 screenSize,
+                     glm::vec2& local);
 
   // The triangles of each layer as Render would draw them (no GL needed).
   std::vector<UiMesh> BuildMeshes(const std::vector<UiLayer>& layers, glm::ivec2 screenSize);

@@ -39,7 +39,8 @@ float VerticalLayoutGroup::GetPreferredHeight() const {
 
 float VerticalLayoutGroup::GetPreferredWidth() const {
   float widest = 0.0f;
-  ForEachLaidOutChild(GetNode(), [&](const RectTransform& child) { widest = std::max(widest, child.GetRect().size.x); });
+  ForEachLaidOutChild(GetNode(),
+                      [&](const RectTransform& child) { widest = std::max(widest, child.GetRect().size.x); });
   return widest + padding.left + padding.right;
 }
 
@@ -53,7 +54,8 @@ void VerticalLayoutGroup::Layout() {
   if (self == nullptr) return;
   // Inner lists first: their sizes are what this one stacks.
   ForEachLaidOutChild(GetNode(), [](RectTransform& child) {
-    if (auto* inner = child.GetNode().GetComponent<VerticalLayoutGroup>(); inner != nullptr && inner->IsEnabled()) inner->Layout();
+    if (auto* inner = child.GetNode().GetComponent<VerticalLayoutGroup>(); inner != nullptr && inner->IsEnabled())
+      inner->Layout();
   });
   if (auto* fitter = GetNode().GetComponent<ContentSizeFitter>(); fitter != nullptr && fitter->IsEnabled()) {
     fitter->Fit(GetPreferredWidth(), GetPreferredHeight());
@@ -82,7 +84,8 @@ void VerticalLayoutGroup::PlaceChild(RectTransform& child, float top, const Rect
   const glm::vec3 local = child.GetNode().GetLocalPosition();
   glm::vec2 move(0.0f, area.Max().y - top - rect.Max().y - local.y);
   if (childControlWidth) move.x = area.min.x + padding.left - rect.min.x - local.x;
-  if (std::abs(move.x) > kSlack || std::abs(move.y) > kSlack) child.SetAnchoredPosition(child.GetAnchoredPosition() + move);
+  if (std::abs(move.x) > kSlack || std::abs(move.y) > kSlack)
+    child.SetAnchoredPosition(child.GetAnchoredPosition() + move);
 }
 
 void VerticalLayoutGroup::Dump(nlohmann::json& out) const {

@@ -14,8 +14,9 @@ namespace {
 class AdSettingsFileTest : public ::testing::Test {
  protected:
   AdSettingsFileTest() {
-    dir_ = std::filesystem::temp_directory_path() / ("dy_ad_settings_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                     "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() /
+           ("dy_ad_settings_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
     Log::SetQuiet(true);
     Log::ClearRecent();
@@ -71,7 +72,8 @@ TEST_F(AdSettingsFileTest, TheNetworksSectionKeepsDefaultsForWhatIsMissingOrIllT
   EXPECT_EQ(none.rewardedSeconds, defaults.rewardedSeconds);
   EXPECT_EQ(none.fill, defaults.fill);
 
-  const LocalAdSettings s = LocalAdSettings::FromJson(nlohmann::json::parse(R"({"rewardedSeconds": 4, "interstitialCloseSeconds": 2.5,
+  const LocalAdSettings s =
+      LocalAdSettings::FromJson(nlohmann::json::parse(R"({"rewardedSeconds": 4, "interstitialCloseSeconds": 2.5,
       "loadLatency": -1, "fill": "no", "testAdUnits": ["a", "b"]})"));
   EXPECT_FLOAT_EQ(s.rewardedSeconds, 4.0f);
   EXPECT_FLOAT_EQ(s.interstitialCloseSeconds, 2.5f);

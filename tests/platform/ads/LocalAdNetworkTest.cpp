@@ -49,10 +49,13 @@ class LocalAdNetworkTest : public ::testing::Test {
     ad->onAdFailedToLoad = [this, name] { events.push_back(name + " failed"); };
     ad->onAdOpening = [this, name] { events.push_back(name + " opening"); };
     ad->onAdClosed = [this, name] { events.push_back(name + " closed"); };
-    if constexpr (std::is_same_v<Ad, RewardedAd>) ad->onUserEarnedReward = [this, name] { events.push_back(name + " earned"); };
+    if constexpr (std::is_same_v<Ad, RewardedAd>)
+      ad->onUserEarnedReward = [this, name] { events.push_back(name + " earned"); };
     return ad;
   }
-  std::shared_ptr<RewardedAd> Rewarded(const std::string& unit = "unit") { return Watch(network->CreateRewardedAd(unit), "rewarded"); }
+  std::shared_ptr<RewardedAd> Rewarded(const std::string& unit = "unit") {
+    return Watch(network->CreateRewardedAd(unit), "rewarded");
+  }
   std::shared_ptr<InterstitialAd> Interstitial(const std::string& unit = "unit") {
     return Watch(network->CreateInterstitialAd(unit), "interstitial");
   }
@@ -260,7 +263,8 @@ TEST_F(LocalAdNetworkTest, CardsShowThePromotionsInTurnAndMarkTestAds) {
     ASSERT_NE(card, nullptr);
     sprites.push_back(card->Find("Panel/Picture")->GetComponent<Image>()->GetSpriteName());
     badges.push_back(card->Find("Badge/Text")->GetComponent<LocalizedText>()->GetTerm());
-    EXPECT_EQ(card->Find("Panel/Headline")->GetComponent<LocalizedText>()->GetTerm(), sprites.size() == 2 ? "promo_b" : "promo_a");
+    EXPECT_EQ(card->Find("Panel/Headline")->GetComponent<LocalizedText>()->GetTerm(),
+              sprites.size() == 2 ? "promo_b" : "promo_a");
     Run(2.1f);
     ASSERT_TRUE(network->CloseCard());
     app.Tick(kFrame);

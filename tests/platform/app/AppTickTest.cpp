@@ -259,7 +259,8 @@ TEST(AppTickSave, EveryFrameIsOneCommit) {
   Node& node = app.scenes.GetActiveScene().CreateNode("Writer");
   node.AddComponent<TwoWrites>(app.prefs.get());
   int commits = 0;
-  sqlite3_commit_hook(app.database->GetHandle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
+  sqlite3_commit_hook(
+      app.database->GetHandle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
   app.tweens->Move(node, glm::vec3(1.0f), 0.01f).OnComplete([&] { app.prefs->SetInt("LevelName", 2); });
   app.Tick(0.02f);
   EXPECT_EQ(commits, 1);

@@ -66,7 +66,7 @@ struct PlayCase {
   const char* name;
   std::string_view clip;
   bool loop;
-  double run;          // seconds of frames after Play
+  double run;  // seconds of frames after Play
   bool stillPlaying;
   float expectedTime;  // seconds into the clip after the run (while playing)
 };

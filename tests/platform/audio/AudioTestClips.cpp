@@ -10,8 +10,8 @@
 namespace dy::test {
 
 const std::vector<ClipPtr>& GameClips() {
-  static const std::vector<ClipPtr> clips =
-      ClipSynth::MakeAll(ClipSynth::LoadRecipes(std::filesystem::path(DY_ASSETS_DIR) / "audio" / "sounds.json").recipes);
+  static const std::vector<ClipPtr> clips = ClipSynth::MakeAll(
+      ClipSynth::LoadRecipes(std::filesystem::path(DY_ASSETS_DIR) / "audio" / "sounds.json").recipes);
   return clips;
 }
 

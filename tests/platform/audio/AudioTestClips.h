@@ -14,11 +14,11 @@ namespace clips {
 inline constexpr std::string_view kBackground = "background";  // long, loops
 inline constexpr std::string_view kCheck = "check";            // a short click
 inline constexpr std::string_view kCheck2 = "check2";
-inline constexpr std::string_view kSignIn = "signIn";          // a bell, 1.5 s
-inline constexpr std::string_view kMoney = "money";            // 0.5 s
-inline constexpr std::string_view kDrift = "drift";            // a ping, 0.35 s
-inline constexpr std::string_view kBuildMove = "buildMove";    // a hum, loops every 2 s
-inline constexpr std::string_view kBuildFix = "buildFix";      // loops every 1.2 s
+inline constexpr std::string_view kSignIn = "signIn";        // a bell, 1.5 s
+inline constexpr std::string_view kMoney = "money";          // 0.5 s
+inline constexpr std::string_view kDrift = "drift";          // a ping, 0.35 s
+inline constexpr std::string_view kBuildMove = "buildMove";  // a hum, loops every 2 s
+inline constexpr std::string_view kBuildFix = "buildFix";    // loops every 1.2 s
 inline constexpr std::string_view kInhale = "inhale";
 }  // namespace clips
 

@@ -175,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, HeardLevel,
     ::testing::Values(
         LevelCase{"MusicOff", [](Audio& a, AudioSource&) { a.SetChannelEnabled(AudioChannel::Music, false); }, 0.0},
-        LevelCase{"SoundOffLeavesMusic", [](Audio& a, AudioSource&) { a.SetChannelEnabled(AudioChannel::Sound, false); },
-                  1.0},
+        LevelCase{"SoundOffLeavesMusic",
+                  [](Audio& a, AudioSource&) { a.SetChannelEnabled(AudioChannel::Sound, false); }, 1.0},
         LevelCase{"MusicHalf", [](Audio& a, AudioSource&) { a.SetChannelVolume(AudioChannel::Music, 0.5f); }, 0.5},
         LevelCase{"SourceQuarter", [](Audio&, AudioSource& s) { s.SetVolume(0.25f); }, 0.25},
         LevelCase{"Muted", [](Audio&, AudioSource& s) { s.SetMute(true); }, 0.0},

@@ -20,10 +20,8 @@ TEST(CalendarTest, RunsOnTheDeviceClockByDefault) {
   const std::time_t before = std::time(nullptr);
   const DateTime now = calendar.UtcNow();
   const std::time_t after = std::time(nullptr);
-  const DateTime low =
-      DateTime::FromTicks(DateTime::kUnixEpochTicks + before * TimeSpan::kTicksPerSecond);
-  const DateTime high =
-      DateTime::FromTicks(DateTime::kUnixEpochTicks + (after + 1) * TimeSpan::kTicksPerSecond);
+  const DateTime low = DateTime::FromTicks(DateTime::kUnixEpochTicks + before * TimeSpan::kTicksPerSecond);
+  const DateTime high = DateTime::FromTicks(DateTime::kUnixEpochTicks + (after + 1) * TimeSpan::kTicksPerSecond);
   EXPECT_GE(now, low);
   EXPECT_LT(now, high);
   EXPECT_GE(now.Year(), 2024);
@@ -41,9 +39,8 @@ TEST(CalendarTest, AManualClockStandsStillUntilMoved) {
     DateTime expected;
   };
   const Step steps[] = {
-      {3600, At(2026, 12, 22, 11)},       {-7200, At(2026, 12, 22, 9)},
-      {15 * 3600, At(2026, 12, 23, 0)},   {9 * 86400, At(2027, 1, 1, 0)},
-      {-1, At(2026, 12, 31, 23, 59, 59)},
+      {3600, At(2026, 12, 22, 11)},   {-7200, At(2026, 12, 22, 9)},       {15 * 3600, At(2026, 12, 23, 0)},
+      {9 * 86400, At(2027, 1, 1, 0)}, {-1, At(2026, 12, 31, 23, 59, 59)},
   };
   for (const Step& step : steps) {
     clock.Advance(step.seconds);

@@ -10,8 +10,7 @@ namespace dy {
 namespace {
 
 DateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  const std::optional<DateTime> instant =
-      DateTime::FromParts(year, month, day, hour, minute, second);
+  const std::optional<DateTime> instant = DateTime::FromParts(year, month, day, hour, minute, second);
   EXPECT_TRUE(instant.has_value()) << year << "-" << month << "-" << day;
   return instant.value_or(DateTime());
 }
@@ -25,22 +24,14 @@ struct KnownInstant {
 };
 
 constexpr KnownInstant kKnown[] = {
-    {1, 1, 1, 0, 0, 0, -62135596800LL, 1, 1},
-    {1, 12, 31, 23, 59, 59, -62104060801LL, 365, 1},
-    {4, 2, 29, 12, 0, 0, -62035848000LL, 60, 0},
-    {100, 3, 1, 0, 0, 0, -59006361600LL, 60, 1},
-    {1600, 2, 29, 6, 30, 0, -11670975000LL, 60, 2},
-    {1900, 2, 28, 23, 59, 59, -2203891201LL, 59, 3},
-    {1900, 3, 1, 0, 0, 0, -2203891200LL, 60, 4},
-    {1970, 1, 1, 0, 0, 0, 0LL, 1, 4},
-    {1999, 12, 31, 23, 59, 59, 946684799LL, 365, 5},
-    {2000, 2, 29, 0, 0, 1, 951782401LL, 60, 2},
-    {2000, 12, 31, 12, 0, 0, 978264000LL, 366, 0},
-    {2024, 12, 31, 0, 0, 0, 1735603200LL, 366, 2},
-    {2026, 12, 22, 10, 0, 0, 1797933600LL, 356, 2},
-    {2027, 1, 1, 0, 0, 0, 1798761600LL, 1, 5},
-    {2100, 2, 28, 1, 2, 3, 4107459723LL, 59, 0},
-    {2100, 3, 1, 4, 5, 6, 4107557106LL, 60, 1},
+    {1, 1, 1, 0, 0, 0, -62135596800LL, 1, 1},           {1, 12, 31, 23, 59, 59, -62104060801LL, 365, 1},
+    {4, 2, 29, 12, 0, 0, -62035848000LL, 60, 0},        {100, 3, 1, 0, 0, 0, -59006361600LL, 60, 1},
+    {1600, 2, 29, 6, 30, 0, -11670975000LL, 60, 2},     {1900, 2, 28, 23, 59, 59, -2203891201LL, 59, 3},
+    {1900, 3, 1, 0, 0, 0, -2203891200LL, 60, 4},        {1970, 1, 1, 0, 0, 0, 0LL, 1, 4},
+    {1999, 12, 31, 23, 59, 59, 946684799LL, 365, 5},    {2000, 2, 29, 0, 0, 1, 951782401LL, 60, 2},
+    {2000, 12, 31, 12, 0, 0, 978264000LL, 366, 0},      {2024, 12, 31, 0, 0, 0, 1735603200LL, 366, 2},
+    {2026, 12, 22, 10, 0, 0, 1797933600LL, 356, 2},     {2027, 1, 1, 0, 0, 0, 1798761600LL, 1, 5},
+    {2100, 2, 28, 1, 2, 3, 4107459723LL, 59, 0},        {2100, 3, 1, 4, 5, 6, 4107557106LL, 60, 1},
     {9999, 12, 31, 23, 59, 59, 253402300799LL, 365, 5},
 };
 
@@ -74,8 +65,7 @@ TEST(DateTimeTest, EveryDayOfTheCalendarFollowsTheDayBefore) {
     const bool nextMonth = y == py && m == pm + 1 && d == 1 && pd == DateTime::DaysInMonth(py, pm);
     const bool nextYear = y == py + 1 && m == 1 && d == 1 && pm == 12 && pd == 31;
     if (!(nextDay || nextMonth || nextYear) || DateTime::FromParts(y, m, d) != t) {
-      FAIL() << "day " << day << " is " << y << "-" << m << "-" << d << " after " << py << "-" << pm
-             << "-" << pd;
+      FAIL() << "day " << day << " is " << y << "-" << m << "-" << d << " after " << py << "-" << pm << "-" << pd;
     }
     previous = t;
   }
@@ -88,14 +78,13 @@ TEST(DateTimeTest, LeapYearsAndMonthLengths) {
     int year;
     bool leap;
   };
-  for (const Case& c : {Case{2024, true}, Case{2026, false}, Case{2000, true}, Case{1900, false},
-                        Case{2100, false}, Case{2400, true}, Case{4, true}, Case{1, false}}) {
+  for (const Case& c : {Case{2024, true}, Case{2026, false}, Case{2000, true}, Case{1900, false}, Case{2100, false},
+                        Case{2400, true}, Case{4, true}, Case{1, false}}) {
     EXPECT_EQ(DateTime::IsLeapYear(c.year), c.leap) << c.year;
     EXPECT_EQ(DateTime::DaysInMonth(c.year, 2), c.leap ? 29 : 28) << c.year;
   }
   const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  for (int month = 1; month <= 12; ++month)
-    EXPECT_EQ(DateTime::DaysInMonth(2026, month), lengths[month - 1]);
+  for (int month = 1; month <= 12; ++month) EXPECT_EQ(DateTime::DaysInMonth(2026, month), lengths[month - 1]);
   EXPECT_EQ(DateTime::DaysInMonth(2026, 0), 0);
   EXPECT_EQ(DateTime::DaysInMonth(2026, 13), 0);
 }
@@ -106,23 +95,19 @@ TEST(DateTimeTest, PartsOutOfRangeAreRefused) {
     bool valid;
   };
   const Case cases[] = {
-      {2024, 2, 29, 0, 0, 0, 0, true},       {2023, 2, 29, 0, 0, 0, 0, false},
-      {1900, 2, 29, 0, 0, 0, 0, false},      {2000, 2, 29, 0, 0, 0, 0, true},
-      {2026, 4, 30, 0, 0, 0, 0, true},       {2026, 4, 31, 0, 0, 0, 0, false},
-      {2026, 12, 31, 23, 59, 59, 999, true}, {2026, 12, 32, 0, 0, 0, 0, false},
-      {2026, 13, 1, 0, 0, 0, 0, false},      {2026, 0, 1, 0, 0, 0, 0, false},
-      {2026, 1, 0, 0, 0, 0, 0, false},       {0, 1, 1, 0, 0, 0, 0, false},
-      {10000, 1, 1, 0, 0, 0, 0, false},      {9999, 12, 31, 0, 0, 0, 0, true},
-      {2026, 1, 1, 24, 0, 0, 0, false},      {2026, 1, 1, 0, 60, 0, 0, false},
-      {2026, 1, 1, 0, 0, 60, 0, false},      {2026, 1, 1, 0, 0, 0, 1000, false},
+      {2024, 2, 29, 0, 0, 0, 0, true},       {2023, 2, 29, 0, 0, 0, 0, false},  {1900, 2, 29, 0, 0, 0, 0, false},
+      {2000, 2, 29, 0, 0, 0, 0, true},       {2026, 4, 30, 0, 0, 0, 0, true},   {2026, 4, 31, 0, 0, 0, 0, false},
+      {2026, 12, 31, 23, 59, 59, 999, true}, {2026, 12, 32, 0, 0, 0, 0, false}, {2026, 13, 1, 0, 0, 0, 0, false},
+      {2026, 0, 1, 0, 0, 0, 0, false},       {2026, 1, 0, 0, 0, 0, 0, false},   {0, 1, 1, 0, 0, 0, 0, false},
+      {10000, 1, 1, 0, 0, 0, 0, false},      {9999, 12, 31, 0, 0, 0, 0, true},  {2026, 1, 1, 24, 0, 0, 0, false},
+      {2026, 1, 1, 0, 60, 0, 0, false},      {2026, 1, 1, 0, 0, 60, 0, false},  {2026, 1, 1, 0, 0, 0, 1000, false},
       {2026, 1, 1, -1, 0, 0, 0, false},      {2026, -1, 1, 0, 0, 0, 0, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DateTime::FromParts(c.year, c.month, c.day, c.hour, c.minute, c.second, c.millisecond)
-                  .has_value(),
+    EXPECT_EQ(DateTime::FromParts(c.year, c.month, c.day, c.hour, c.minute, c.second, c.millisecond).has_value(),
               c.valid)
-        << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute << ":"
-        << c.second << "." << c.millisecond;
+        << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute << ":" << c.second << "."
+        << c.millisecond;
   }
 }
 
@@ -186,8 +171,7 @@ TEST(DateTimeFormatTest, WritesTheThreeStoredPatterns) {
       {At(2026, 1, 5, 3, 4, 5), "2026/01/05 03:04:05", "20260105", "2026010503:04:05"},
       {At(1, 1, 1), "0001/01/01 00:00:00", "00010101", "0001010100:00:00"},
       {At(987, 6, 7, 8, 9, 10), "0987/06/07 08:09:10", "09870607", "0987060708:09:10"},
-      {At(2024, 2, 29, 23, 59, 59).AddMilliseconds(999), "2024/02/29 23:59:59", "20240229",
-       "2024022923:59:59"},
+      {At(2024, 2, 29, 23, 59, 59).AddMilliseconds(999), "2024/02/29 23:59:59", "20240229", "2024022923:59:59"},
   };
   for (const FormatCase& c : cases) {
     EXPECT_EQ(c.instant.Format(DateTime::kDateTimePattern), c.dateTime);
@@ -256,8 +240,7 @@ TEST(DateTimeFormatTest, RefusesMalformedAndOutOfRangeTexts) {
       {"2026/12/22 10:00:00", DateTime::kDatePattern},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(DateTime::ParseExact(c.text, c.pattern).has_value())
-        << "'" << c.text << "' with " << c.pattern;
+    EXPECT_FALSE(DateTime::ParseExact(c.text, c.pattern).has_value()) << "'" << c.text << "' with " << c.pattern;
   }
 }
 
@@ -265,8 +248,7 @@ TEST(DateTimeFormatTest, PatternsOutsideTheKnownFieldsAreRefused) {
   const DateTime t = At(2026, 12, 22, 10);
   for (std::string_view pattern : {"yyyy/MM/dd hh:mm:ss", "yy/MM/dd", "yyyyMMd", "yyyyMMddTHH"}) {
     EXPECT_EQ(t.Format(pattern), "") << pattern;
-    EXPECT_FALSE(DateTime::ParseExact(t.Format(DateTime::kDateTimePattern), pattern).has_value())
-        << pattern;
+    EXPECT_FALSE(DateTime::ParseExact(t.Format(DateTime::kDateTimePattern), pattern).has_value()) << pattern;
   }
   // Without a year, month and day a text names no instant.
   EXPECT_FALSE(DateTime::ParseExact("10:00:00", "HH:mm:ss").has_value());
@@ -278,15 +260,10 @@ TEST(DateTimeFormatTest, WrittenTextsReadBackToTheSameSecondOrDay) {
   // A stride of a prime number of seconds reaches every time of day and many dates.
   DateTime t = At(1999, 1, 1).AddMilliseconds(123);
   for (int i = 0; i < 5000; ++i) {
-    const DateTime wholeSecond =
-        DateTime::FromTicks(t.Ticks() - t.Ticks() % TimeSpan::kTicksPerSecond);
-    EXPECT_EQ(
-        DateTime::ParseExact(t.Format(DateTime::kDateTimePattern), DateTime::kDateTimePattern),
-        wholeSecond);
-    EXPECT_EQ(DateTime::ParseExact(t.Format(DateTime::kDayTimePattern), DateTime::kDayTimePattern),
-              wholeSecond);
-    EXPECT_EQ(DateTime::ParseExact(t.Format(DateTime::kDatePattern), DateTime::kDatePattern),
-              t.Date());
+    const DateTime wholeSecond = DateTime::FromTicks(t.Ticks() - t.Ticks() % TimeSpan::kTicksPerSecond);
+    EXPECT_EQ(DateTime::ParseExact(t.Format(DateTime::kDateTimePattern), DateTime::kDateTimePattern), wholeSecond);
+    EXPECT_EQ(DateTime::ParseExact(t.Format(DateTime::kDayTimePattern), DateTime::kDayTimePattern), wholeSecond);
+    EXPECT_EQ(DateTime::ParseExact(t.Format(DateTime::kDatePattern), DateTime::kDatePattern), t.Date());
     t = t.AddSeconds(7919.0 * 3.0 + 0.5);
   }
 }
@@ -316,12 +293,10 @@ TEST(DateTimeIsoTest, ReadsUtcInstantsFromTheCommandLine) {
 
 TEST(DateTimeIsoTest, RefusesMalformedInstants) {
   for (std::string_view text :
-       {"", "2026-12-22", "2026-12-22 10:00:00Z", "2026-12-22T10:00Z", "2026-12-22T10:00:00ZZ",
-        "2026-12-22T10:00:00.Z", "2026-12-22T10:00:00.12345678Z", "2026-13-22T10:00:00Z",
-        "2023-02-29T10:00:00Z", "2026-12-22T25:00:00Z", "2026-12-22T10:00:00+0800",
-        "2026-12-22T10:00:00+08", "2026-12-22T10:00:00+15:00", "2026-12-22T10:00:00+08:60",
-        "0001-01-01T00:00:00+01:00", "9999-12-31T23:00:00-01:00", "2026/12/22T10:00:00Z",
-        "2026-12-22T10:00:00 "}) {
+       {"", "2026-12-22", "2026-12-22 10:00:00Z", "2026-12-22T10:00Z", "2026-12-22T10:00:00ZZ", "2026-12-22T10:00:00.Z",
+        "2026-12-22T10:00:00.12345678Z", "2026-13-22T10:00:00Z", "2023-02-29T10:00:00Z", "2026-12-22T25:00:00Z",
+        "2026-12-22T10:00:00+0800", "2026-12-22T10:00:00+08", "2026-12-22T10:00:00+15:00", "2026-12-22T10:00:00+08:60",
+        "0001-01-01T00:00:00+01:00", "9999-12-31T23:00:00-01:00", "2026/12/22T10:00:00Z", "2026-12-22T10:00:00 "}) {
     EXPECT_FALSE(DateTime::ParseIso8601(text).has_value()) << "'" << text << "'";
   }
 }
@@ -329,9 +304,8 @@ TEST(DateTimeIsoTest, RefusesMalformedInstants) {
 TEST(DateTimeIsoTest, WritesWhatItReads) {
   EXPECT_EQ(At(2026, 12, 22, 10).ToIso8601(), "2026-12-22T10:00:00Z");
   EXPECT_EQ(At(2026, 12, 22, 10).AddTicks(1).ToIso8601(), "2026-12-22T10:00:00.0000001Z");
-  for (const DateTime t :
-       {At(2026, 12, 22, 10), At(2026, 12, 22, 10).AddTicks(1), DateTime::MinValue(),
-        DateTime::MaxValue(), At(2024, 2, 29).AddMilliseconds(1)}) {
+  for (const DateTime t : {At(2026, 12, 22, 10), At(2026, 12, 22, 10).AddTicks(1), DateTime::MinValue(),
+                           DateTime::MaxValue(), At(2024, 2, 29).AddMilliseconds(1)}) {
     EXPECT_EQ(DateTime::ParseIso8601(t.ToIso8601()), t) << t.ToIso8601();
   }
 }

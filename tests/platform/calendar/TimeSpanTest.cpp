@@ -95,8 +95,7 @@ TEST(TimeSpanTest, SpansBetweenInstants) {
       {base.AddSeconds(179), base, 179.0 / 60.0},  // 2 min 59 s: under three whole minutes
       {base.AddHours(2), base, 120.0},
       {base, base.AddMinutes(5), -5.0},  // the device clock was set back
-      {DateTime::FromParts(2025, 1, 1).value(), DateTime::FromParts(2024, 1, 1).value(),
-       366 * 1440.0},
+      {DateTime::FromParts(2025, 1, 1).value(), DateTime::FromParts(2024, 1, 1).value(), 366 * 1440.0},
       {DateTime::FromParts(2026, 3, 1).value(), DateTime::FromParts(2026, 2, 28).value(), 1440.0},
   };
   for (const Case& c : cases) {

@@ -10,12 +10,18 @@ TEST(DeviceTest, LanguageFromLocale) {
     const char* locale;
     const char* language;
   } cases[] = {
-      {"zh_CN.UTF-8", "ChineseSimplified"}, {"zh_SG", "ChineseSimplified"},
-      {"zh_TW.UTF-8", "ChineseTraditional"}, {"zh_HK", "ChineseTraditional"},
-      {"zh-Hant-TW", "ChineseTraditional"}, {"zh", "ChineseSimplified"},
-      {"en_US.UTF-8", "English"},           {"fr_FR@euro", "French"},
-      {"C", "Unknown"},                     {"POSIX", "Unknown"},
-      {"", "Unknown"},                      {"xx_YY", "Unknown"},
+      {"zh_CN.UTF-8", "ChineseSimplified"},
+      {"zh_SG", "ChineseSimplified"},
+      {"zh_TW.UTF-8", "ChineseTraditional"},
+      {"zh_HK", "ChineseTraditional"},
+      {"zh-Hant-TW", "ChineseTraditional"},
+      {"zh", "ChineseSimplified"},
+      {"en_US.UTF-8", "English"},
+      {"fr_FR@euro", "French"},
+      {"C", "Unknown"},
+      {"POSIX", "Unknown"},
+      {"", "Unknown"},
+      {"xx_YY", "Unknown"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Device::LanguageFromLocale(c.locale), c.language) << c.locale;

@@ -43,8 +43,7 @@ class LocalizationTest : public testing::Test {
  protected:
   void SetUp() override {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           (std::string("dy-i18n-") + std::to_string(::getpid()) + "-" + info->name());
+    dir_ = fs::temp_directory_path() / (std::string("dy-i18n-") + std::to_string(::getpid()) + "-" + info->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     Write("en.json", kEnglish);
@@ -79,8 +78,8 @@ TEST_F(LocalizationTest, SwitchesLanguagesByName) {
     std::string_view name;
     std::string_view music;
   };
-  for (const Case& c : {Case{"Chinese", "音乐"}, Case{"Chinese (Taiwan)", "音樂"},
-                        Case{"English", "Music"}, Case{"Chinese (Taiwan)", "音樂"}}) {
+  for (const Case& c : {Case{"Chinese", "音乐"}, Case{"Chinese (Taiwan)", "音樂"}, Case{"English", "Music"},
+                        Case{"Chinese (Taiwan)", "音樂"}}) {
     EXPECT_TRUE(i18n.SetLanguage(c.name)) << c.name;
     EXPECT_EQ(i18n.GetLanguage(), c.name);
     EXPECT_EQ(i18n.Get("settings_music"), c.music) << c.name;
@@ -93,8 +92,7 @@ TEST_F(LocalizationTest, RefusesUnknownNamesAndKeepsTheLanguage) {
   ASSERT_TRUE(i18n.SetLanguage("Chinese"));
   int notified = 0;
   i18n.Subscribe([&] { ++notified; });
-  for (std::string_view name :
-       {"", "english", "Japanese", "Chinese(Taiwan)", "Chinese ", "zh-Hans"}) {
+  for (std::string_view name : {"", "english", "Japanese", "Chinese(Taiwan)", "Chinese ", "zh-Hans"}) {
     EXPECT_FALSE(i18n.SetLanguage(name)) << "'" << name << "'";
     EXPECT_EQ(i18n.GetLanguage(), "Chinese");
     EXPECT_EQ(i18n.Get("settings_music"), "音乐");
@@ -111,13 +109,10 @@ TEST_F(LocalizationTest, ATermWithoutTextShowsTheTerm) {
     bool hasText;
   };
   const Case cases[] = {
-      {"English", "only_english", "Only here", true},
-      {"English", "empty_text", "empty_text", false},
-      {"English", "no_such_term", "no_such_term", false},
-      {"English", "", "", false},
+      {"English", "only_english", "Only here", true},       {"English", "empty_text", "empty_text", false},
+      {"English", "no_such_term", "no_such_term", false},   {"English", "", "", false},
       {"Chinese", "only_english", "only_english", false},  // no borrowing from another language
-      {"Chinese", "empty_text", "empty_text", false},
-      {"Chinese (Taiwan)", "empty_text", "empty_text", false},
+      {"Chinese", "empty_text", "empty_text", false},       {"Chinese (Taiwan)", "empty_text", "empty_text", false},
       {"Chinese (Taiwan)", "settings_music", "音樂", true},
   };
   for (const Case& c : cases) {
@@ -137,8 +132,7 @@ TEST_F(LocalizationTest, FormatFillsArgumentZeroAndNeverThrows) {
   EXPECT_EQ(i18n.Format("settings_music", 7), "Music");  // no argument in the text
   EXPECT_EQ(i18n.Format("escaped", 5), "{0} stays, 5 goes");
   // Texts that are no valid format for one argument are shown as they stand.
-  for (std::string_view term :
-       {"broken_format", "second_argument", "unknown_spec", "stray_brace"}) {
+  for (std::string_view term : {"broken_format", "second_argument", "unknown_spec", "stray_brace"}) {
     EXPECT_EQ(i18n.Format(term, 1000), i18n.Get(term)) << term;
   }
   EXPECT_EQ(i18n.Format("no_such_term", 1000), "no_such_term");
@@ -152,8 +146,7 @@ TEST_F(LocalizationTest, FormatFillsArgumentZeroAndNeverThrows) {
 TEST_F(LocalizationTest, ListenersHearEachSwitchInOrder) {
   Localization i18n(dir_);
   std::vector<std::string> heard;
-  const auto first =
-      i18n.Subscribe([&] { heard.push_back("first " + i18n.Get("settings_music")); });
+  const auto first = i18n.Subscribe([&] { heard.push_back("first " + i18n.Get("settings_music")); });
   i18n.Subscribe([&] { heard.push_back("second " + i18n.GetLanguage()); });
 
   ASSERT_TRUE(i18n.SetLanguage("Chinese"));
@@ -229,8 +222,7 @@ TEST_F(LocalizationTest, ABrokenFileLogsOneLineAndItsTermsShowAsThemselves) {
 }
 
 TEST_F(LocalizationTest, EntriesThatAreNotTextsAreLeftOutWithOneLine) {
-  Write("zh-Hant.json",
-        R"({"settings_music": "音樂", "count": 5, "nested": {"a": "b"}, "none": null})");
+  Write("zh-Hant.json", R"({"settings_music": "音樂", "count": 5, "nested": {"a": "b"}, "none": null})");
   Localization i18n(dir_);
   const auto lines = LogLinesAbout("zh-Hant.json");
   ASSERT_EQ(lines.size(), 1u);
@@ -266,8 +258,7 @@ TEST(ShippedLanguagesTest, EveryLanguageHasEveryTerm) {
       const std::string text = i18n.Get(term);
       const bool takesArgument = text.find("{0}") != std::string::npos;
       const std::string formatted = i18n.Format(term, 4321);
-      EXPECT_EQ(formatted.find("4321") != std::string::npos, takesArgument)
-          << language.name << " " << term;
+      EXPECT_EQ(formatted.find("4321") != std::string::npos, takesArgument) << language.name << " " << term;
       if (!takesArgument) {
         EXPECT_EQ(formatted, text) << language.name << " " << term;
       }
@@ -279,10 +270,9 @@ TEST(ShippedLanguagesTest, EveryLanguageHasEveryTerm) {
   // The mission titles take the target as argument 0 in every language.
   for (const Localization::Language& language : Localization::Languages()) {
     ASSERT_TRUE(i18n.SetLanguage(language.name));
-    for (std::string_view term : {"mission_money", "mission_build", "mission_meteorite",
-                                  "mission_materialTank", "mission_fixBuild"}) {
-      EXPECT_NE(i18n.Format(term, 1000).find("1000"), std::string::npos)
-          << language.name << " " << term;
+    for (std::string_view term :
+         {"mission_money", "mission_build", "mission_meteorite", "mission_materialTank", "mission_fixBuild"}) {
+      EXPECT_NE(i18n.Format(term, 1000).find("1000"), std::string::npos) << language.name << " " << term;
     }
   }
 }

@@ -50,9 +50,7 @@ class GlfwInputTest : public ::testing::Test {
     ASSERT_NE(fn, nullptr);
     fn(window, key, 0, action, 0);
   }
-  glm::vec2 Pixels(double x, double y) const {
-    return GlfwInput::ToPixels({x, y}, windowSize, framebufferSize);
-  }
+  glm::vec2 Pixels(double x, double y) const { return GlfwInput::ToPixels({x, y}, windowSize, framebufferSize); }
 
   GLFWwindow* window = nullptr;
   glm::ivec2 windowSize{0};

@@ -32,8 +32,7 @@ inline std::ostream& operator<<(std::ostream& out, const FrameState& s) {
     out << " [id " << t.fingerId << " at " << t.position.x << "," << t.position.y << " d " << t.deltaPosition.x << ","
         << t.deltaPosition.y << " phase " << static_cast<int>(t.phase) << "]";
   }
-  out << " pointer " << s.pointer.x << "," << s.pointer.y << " held " << s.held << " down " << s.down << " up "
-      << s.up;
+  out << " pointer " << s.pointer.x << "," << s.pointer.y << " held " << s.held << " down " << s.down << " up " << s.up;
   if (s.tap) out << " tap " << s.tap->x << "," << s.tap->y;
   return out << "}";
 }

@@ -33,98 +33,102 @@ const glm::vec2 B{130, 260};
 const glm::vec2 C{90, 250};
 
 TEST(InputPhases, PressDragHoldRelease) {
-  Play({
-           {[](Input& in) { in.InjectPress(A); }, {{T(0, A, {0, 0}, Phase::Began)}, A, true, true, false, {}}},
-           {[](Input& in) { in.InjectMove(B); }, {{T(0, B, B - A, Phase::Moved)}, B, true, false, false, {}}},
-           {{}, {{T(0, B, {0, 0}, Phase::Stationary)}, B, true, false, false, {}}},
-           // Several moves in one frame add up to one delta from where the frame began.
-           {[](Input& in) {
-              in.InjectMove(A);
-              in.InjectMove(C);
-            },
-            {{T(0, C, C - B, Phase::Moved)}, C, true, false, false, {}}},
-           {[](Input& in) { in.InjectRelease(A); }, {{T(0, A, A - C, Phase::Ended)}, A, false, false, true, {}}},
-           {{}, {{}, A, false, false, false, {}}},
-       },
-       "drag");
+  Play(
+      {
+          {[](Input& in) { in.InjectPress(A); }, {{T(0, A, {0, 0}, Phase::Began)}, A, true, true, false, {}}},
+          {[](Input& in) { in.InjectMove(B); }, {{T(0, B, B - A, Phase::Moved)}, B, true, false, false, {}}},
+          {{}, {{T(0, B, {0, 0}, Phase::Stationary)}, B, true, false, false, {}}},
+          // Several moves in one frame add up to one delta from where the frame began.
+          {[](Input& in) {
+             in.InjectMove(A);
+             in.InjectMove(C);
+           },
+           {{T(0, C, C - B, Phase::Moved)}, C, true, false, false, {}}},
+          {[](Input& in) { in.InjectRelease(A); }, {{T(0, A, A - C, Phase::Ended)}, A, false, false, true, {}}},
+          {{}, {{}, A, false, false, false, {}}},
+      },
+      "drag");
 }
 
 TEST(InputPhases, EdgesWithinOneFrameAreSpreadOverFrames) {
-  Play({
-           // Press and release together: Began now, Ended next frame, nothing lost.
-           {[](Input& in) {
-              in.InjectPress(A);
-              in.InjectRelease(A);
-            },
-            {{T(0, A, {0, 0}, Phase::Began)}, A, true, true, false, {}}},
-           {{}, {{T(0, A, {0, 0}, Phase::Ended)}, A, false, false, true, A}},
-           {{}, {{}, A, false, false, false, {}}},
-           // A press and a move together: the touch begins where it went down and moves next frame.
-           {[](Input& in) {
-              in.InjectPress(A);
-              in.InjectMove(B);
-            },
-            {{T(0, A, {0, 0}, Phase::Began)}, A, true, true, false, {}}},
-           {{}, {{T(0, B, B - A, Phase::Moved)}, B, true, false, false, {}}},
-           // Moves before a release in one frame fold into the Ended touch.
-           {[](Input& in) {
-              in.InjectMove(C);
-              in.InjectRelease(A);
-            },
-            {{T(0, A, A - B, Phase::Ended)}, A, false, false, true, {}}},
-           // Two taps in one frame: four frames, two downs, two ups, two taps.
-           {[](Input& in) {
-              in.InjectPress(A);
-              in.InjectRelease(A);
-              in.InjectPress(B);
-              in.InjectRelease(B);
-            },
-            {{T(0, A, {0, 0}, Phase::Began)}, A, true, true, false, {}}},
-           {{}, {{T(0, A, {0, 0}, Phase::Ended)}, A, false, false, true, A}},
-           {{}, {{T(0, B, {0, 0}, Phase::Began)}, B, true, true, false, {}}},
-           {{}, {{T(0, B, {0, 0}, Phase::Ended)}, B, false, false, true, B}},
-           {{}, {{}, B, false, false, false, {}}},
-       },
-       "edges");
+  Play(
+      {
+          // Press and release together: Began now, Ended next frame, nothing lost.
+          {[](Input& in) {
+             in.InjectPress(A);
+             in.InjectRelease(A);
+           },
+           {{T(0, A, {0, 0}, Phase::Began)}, A, true, true, false, {}}},
+          {{}, {{T(0, A, {0, 0}, Phase::Ended)}, A, false, false, true, A}},
+          {{}, {{}, A, false, false, false, {}}},
+          // A press and a move together: the touch begins where it went down and moves next frame.
+          {[](Input& in) {
+             in.InjectPress(A);
+             in.InjectMove(B);
+           },
+           {{T(0, A, {0, 0}, Phase::Began)}, A, true, true, false, {}}},
+          {{}, {{T(0, B, B - A, Phase::Moved)}, B, true, false, false, {}}},
+          // Moves before a release in one frame fold into the Ended touch.
+          {[](Input& in) {
+             in.InjectMove(C);
+             in.InjectRelease(A);
+           },
+           {{T(0, A, A - B, Phase::Ended)}, A, false, false, true, {}}},
+          // Two taps in one frame: four frames, two downs, two ups, two taps.
+          {[](Input& in) {
+             in.InjectPress(A);
+             in.InjectRelease(A);
+             in.InjectPress(B);
+             in.InjectRelease(B);
+           },
+           {{T(0, A, {0, 0}, Phase::Began)}, A, true, true, false, {}}},
+          {{}, {{T(0, A, {0, 0}, Phase::Ended)}, A, false, false, true, A}},
+          {{}, {{T(0, B, {0, 0}, Phase::Began)}, B, true, true, false, {}}},
+          {{}, {{T(0, B, {0, 0}, Phase::Ended)}, B, false, false, true, B}},
+          {{}, {{}, B, false, false, false, {}}},
+      },
+      "edges");
 }
 
 TEST(InputPhases, SecondFingerAndCancel) {
-  Play({
-           {[](Input& in) {
-              in.InjectPress(A, 0);
-              in.InjectPress(B, 1);
-            },
-            {{T(0, A, {0, 0}, Phase::Began), T(1, B, {0, 0}, Phase::Began)}, A, true, true, false, {}}},
-           {[](Input& in) { in.InjectMove(C, 1); },
-            {{T(0, A, {0, 0}, Phase::Stationary), T(1, C, C - B, Phase::Moved)}, A, true, false, false, {}}},
-           // Finger 0 lifts first; finger 1 stays and is now the first touch.
-           {[](Input& in) { in.InjectRelease(A, 0); },
-            {{T(0, A, {0, 0}, Phase::Ended), T(1, C, {0, 0}, Phase::Stationary)}, A, false, false, true, {}}},
-           {{}, {{T(1, C, {0, 0}, Phase::Stationary)}, A, false, false, false, {}}},
-           {[](Input& in) { in.InjectCancel(1); }, {{T(1, C, {0, 0}, Phase::Canceled)}, A, false, false, false, {}}},
-           {{}, {{}, A, false, false, false, {}}},
-       },
-       "two fingers");
+  Play(
+      {
+          {[](Input& in) {
+             in.InjectPress(A, 0);
+             in.InjectPress(B, 1);
+           },
+           {{T(0, A, {0, 0}, Phase::Began), T(1, B, {0, 0}, Phase::Began)}, A, true, true, false, {}}},
+          {[](Input& in) { in.InjectMove(C, 1); },
+           {{T(0, A, {0, 0}, Phase::Stationary), T(1, C, C - B, Phase::Moved)}, A, true, false, false, {}}},
+          // Finger 0 lifts first; finger 1 stays and is now the first touch.
+          {[](Input& in) { in.InjectRelease(A, 0); },
+           {{T(0, A, {0, 0}, Phase::Ended), T(1, C, {0, 0}, Phase::Stationary)}, A, false, false, true, {}}},
+          {{}, {{T(1, C, {0, 0}, Phase::Stationary)}, A, false, false, false, {}}},
+          {[](Input& in) { in.InjectCancel(1); }, {{T(1, C, {0, 0}, Phase::Canceled)}, A, false, false, false, {}}},
+          {{}, {{}, A, false, false, false, {}}},
+      },
+      "two fingers");
 }
 
 TEST(InputPhases, StrayAndRepeatedEventsAreHarmless) {
-  Play({
-           // Moving with nothing down is hovering: only the pointer follows.
-           {[](Input& in) {
-              in.InjectRelease(B);
-              in.InjectMove(C);
-            },
-            {{}, C, false, false, false, {}}},
-           {[](Input& in) {
-              in.InjectPress(A);
-              in.InjectMove(B, 3);
-            },
-            {{T(0, A, {0, 0}, Phase::Began)}, A, true, true, false, {}}},
-           {[](Input& in) { in.InjectPress(B); }, {{T(0, A, {0, 0}, Phase::Stationary)}, A, true, false, false, {}}},
-           {[](Input& in) { in.CancelAll(); }, {{T(0, A, {0, 0}, Phase::Canceled)}, A, false, false, true, {}}},
-           {{}, {{}, A, false, false, false, {}}},
-       },
-       "stray");
+  Play(
+      {
+          // Moving with nothing down is hovering: only the pointer follows.
+          {[](Input& in) {
+             in.InjectRelease(B);
+             in.InjectMove(C);
+           },
+           {{}, C, false, false, false, {}}},
+          {[](Input& in) {
+             in.InjectPress(A);
+             in.InjectMove(B, 3);
+           },
+           {{T(0, A, {0, 0}, Phase::Began)}, A, true, true, false, {}}},
+          {[](Input& in) { in.InjectPress(B); }, {{T(0, A, {0, 0}, Phase::Stationary)}, A, true, false, false, {}}},
+          {[](Input& in) { in.CancelAll(); }, {{T(0, A, {0, 0}, Phase::Canceled)}, A, false, false, true, {}}},
+          {{}, {{}, A, false, false, false, {}}},
+      },
+      "stray");
 }
 
 TEST(InputQueries, BadTouchIndexThrowsAndFindTouchLooksUpById) {
@@ -273,11 +277,10 @@ TEST(GlfwCoordinates, WindowPointsBecomeBottomLeftPixels) {
       {{540, 960}, {540, 960}, {540, 960}, {540, 0}},
       {{100, 200}, {540, 960}, {540, 960}, {100, 760}},
       {{100, 200}, {540, 960}, {1080, 1920}, {200, 1520}},  // a high-density screen
-      {{10, 10}, {0, 0}, {0, 0}, {10, -10}},                 // a minimised window does not divide by zero
+      {{10, 10}, {0, 0}, {0, 0}, {10, -10}},                // a minimised window does not divide by zero
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(GlfwInput::ToPixels(c.window, c.windowSize, c.framebuffer), c.pixels)
-        << c.window.x << "," << c.window.y;
+    EXPECT_EQ(GlfwInput::ToPixels(c.window, c.windowSize, c.framebuffer), c.pixels) << c.window.x << "," << c.window.y;
   }
 }
 

@@ -19,10 +19,16 @@ TEST_F(NavAvoidance, FliesAroundObstacles) {
       {"circle in the way", {NavObstacle::Circle({0, 0}, 4.0f)}, {0, 0, -15}, {0, 0, 15}, true},
       {"box in the way", {NavObstacle::Box({0, 0}, {6.0f, 2.0f})}, {0, 0, -12}, {0, 0, 12}, true},
       {"turned box", {NavObstacle::Box({0, 0}, {8.0f, 1.5f}, 35.0f)}, {-3, 0, -12}, {3, 0, 12}, true},
-      {"two circles", {NavObstacle::Circle({-3, 0}, 3.0f), NavObstacle::Circle({3, 0}, 3.0f)}, {0, 0, -14}, {0, 0, 14}, true},
+      {"two circles",
+       {NavObstacle::Circle({-3, 0}, 3.0f), NavObstacle::Circle({3, 0}, 3.0f)},
+       {0, 0, -14},
+       {0, 0, 14},
+       true},
       {"wall with a gap",
        {NavObstacle::Box({-9, 0}, {6.0f, 1.0f}), NavObstacle::Box({9, 0}, {6.0f, 1.0f})},
-       {0, 0, -10}, {-8, 0, 10}, true},
+       {0, 0, -10},
+       {-8, 0, 10},
+       true},
       {"destination inside", {NavObstacle::Circle({0, 10}, 3.0f)}, {0, 0, -10}, {0, 0, 10}, false},
   };
   for (const ObstacleCase& c : cases) {
@@ -33,10 +39,12 @@ TEST_F(NavAvoidance, FliesAroundObstacles) {
     ship.SetDestination(c.destination);
     EXPECT_EQ(ship.IsPathComplete(), c.reachable);
     float nearest = 1e9f;
-    const float took = RunUntil([&] { return Arrived(ship); }, 60.0f, [&] {
-      const glm::vec2 p = Flat(ship.GetNode().GetLocalPosition());
-      for (const NavObstacle& o : c.obstacles) nearest = std::min(nearest, o.SignedDistance(p, 0.0f));
-    });
+    const float took = RunUntil([&] { return Arrived(ship); }, 60.0f,
+                                [&] {
+                                  const glm::vec2 p = Flat(ship.GetNode().GetLocalPosition());
+                                  for (const NavObstacle& o : c.obstacles)
+                                    nearest = std::min(nearest, o.SignedDistance(p, 0.0f));
+                                });
     ASSERT_GE(took, 0.0f);
     EXPECT_GE(nearest, ship.radius - 1e-3f);
     const glm::vec2 at = Flat(ship.GetNode().GetPosition());

@@ -100,10 +100,11 @@ TEST_F(NavFlags, AChaseRetargetedEveryFrameArrives) {
   Frame();
   glm::vec3 prey(0, 0, 20);
   ship.SetDestination(prey);
-  const float took = RunUntil([&] { return Arrived(ship); }, 20.0f, [&] {
-    prey += glm::vec3(1.0f, 0, 0) * NavFixture::kFrame;
-    ship.SetDestination(prey);
-  });
+  const float took = RunUntil([&] { return Arrived(ship); }, 20.0f,
+                              [&] {
+                                prey += glm::vec3(1.0f, 0, 0) * NavFixture::kFrame;
+                                ship.SetDestination(prey);
+                              });
   ASSERT_GE(took, 0.0f);
   EXPECT_LE(glm::length(Flat(ship.GetNode().GetPosition()) - Flat(prey)), ship.stoppingDistance + 0.05f);
 }

@@ -25,10 +25,8 @@ struct ArrivalCase {
 // never faster than top speed allows, turned to face the destination, at rest at the end.
 TEST_F(NavMotion, ArrivesAtRestWithinReason) {
   const ArrivalCase cases[] = {
-      {"ahead", {0, 0, 0}, 0.0f, {0, 0, 30}},
-      {"behind", {0, 0, 0}, 0.0f, {0, 0, -20}},
-      {"side", {5, 0, 5}, 90.0f, {5, 0, 25}},
-      {"diagonal far", {-40, 0, -40}, 45.0f, {40, 0, 40}},
+      {"ahead", {0, 0, 0}, 0.0f, {0, 0, 30}},          {"behind", {0, 0, 0}, 0.0f, {0, 0, -20}},
+      {"side", {5, 0, 5}, 90.0f, {5, 0, 25}},          {"diagonal far", {-40, 0, -40}, 45.0f, {40, 0, 40}},
       {"short hop", {0, 0, 0}, 0.0f, {1.5f, 0, 1.0f}},
   };
   for (const ArrivalCase& c : cases) {
@@ -40,8 +38,8 @@ TEST_F(NavMotion, ArrivesAtRestWithinReason) {
     EXPECT_FALSE(ship.HasReachedEnd());
     const float distance = glm::length(c.destination - c.start);
     float topSpeed = 0.0f;
-    const float took = RunUntil([&] { return Arrived(ship); }, 60.0f,
-                                [&] { topSpeed = std::max(topSpeed, ship.GetCurrentSpeed()); });
+    const float took =
+        RunUntil([&] { return Arrived(ship); }, 60.0f, [&] { topSpeed = std::max(topSpeed, ship.GetCurrentSpeed()); });
     ASSERT_GE(took, 0.0f);
     EXPECT_LE(topSpeed, ship.speed + 1e-4f);
     EXPECT_GE(took, distance / ship.speed - NavFixture::kFrame);
@@ -77,9 +75,10 @@ TEST_F(NavMotion, StoppingDistanceDecidesWhereArrivalCounts) {
     Frame();
     ship.SetDestination({0, 0, 25});
     float before = 0.0f;
-    const float took = RunUntil([&] { return ship.HasReachedEnd(); }, 30.0f, [&] {
-      if (!ship.HasReachedEnd()) before = ship.GetRemainingDistance();
-    });
+    const float took = RunUntil([&] { return ship.HasReachedEnd(); }, 30.0f,
+                                [&] {
+                                  if (!ship.HasReachedEnd()) before = ship.GetRemainingDistance();
+                                });
     ASSERT_GE(took, 0.0f);
     EXPECT_GT(before, stop);
     EXPECT_LE(ship.GetRemainingDistance(), stop + 1e-4f);
@@ -99,7 +98,8 @@ TEST_F(NavMotion, BrakesAlongTheWayToTheEnd) {
   // At any point the ship is slow enough to stop at the end with its own braking.
   Run(10.0f, [&] {
     const float canStopIn = ship.GetCurrentSpeed() * ship.GetCurrentSpeed() / (2.0f * ship.acceleration);
-    EXPECT_LE(canStopIn, ship.GetRemainingDistance() + ship.acceleration * NavFixture::kFrame * NavFixture::kFrame + 0.05f);
+    EXPECT_LE(canStopIn,
+              ship.GetRemainingDistance() + ship.acceleration * NavFixture::kFrame * NavFixture::kFrame + 0.05f);
   });
   EXPECT_TRUE(ship.HasReachedEnd());
 }
@@ -121,10 +121,11 @@ TEST_F(NavMotion, TurnsNoFasterThanItsTurningRate) {
     ship.SetDestination(target);
     float last = ship.GetHeading();
     float maxStep = 0.0f;
-    const float took = RunUntil([&] { return AngleBetween(ship.GetHeading(), c.targetBearing) < 0.5f; }, 20.0f, [&] {
-      maxStep = std::max(maxStep, AngleBetween(last, ship.GetHeading()));
-      last = ship.GetHeading();
-    });
+    const float took = RunUntil([&] { return AngleBetween(ship.GetHeading(), c.targetBearing) < 0.5f; }, 20.0f,
+                                [&] {
+                                  maxStep = std::max(maxStep, AngleBetween(last, ship.GetHeading()));
+                                  last = ship.GetHeading();
+                                });
     ASSERT_GE(took, 0.0f);
     EXPECT_LE(maxStep, c.angularSpeed * NavFixture::kFrame + 1e-3f);
     EXPECT_GE(took, std::abs(c.targetBearing) / c.angularSpeed - 2.0f * NavFixture::kFrame);
@@ -148,7 +149,8 @@ TEST_F(NavMotion, FliesNoseFirst) {
     if (glm::length(moved) < 1e-4f) return;
     const glm::vec3 nose = ship.GetNode().GetForward();
     // No sideways or backwards sliding: every step goes along the nose.
-    EXPECT_GT(glm::dot(glm::normalize(glm::vec3(moved.x, 0, moved.z)), glm::normalize(glm::vec3(nose.x, 0, nose.z))), 0.99f);
+    EXPECT_GT(glm::dot(glm::normalize(glm::vec3(moved.x, 0, moved.z)), glm::normalize(glm::vec3(nose.x, 0, nose.z))),
+              0.99f);
   });
   EXPECT_TRUE(ship.HasReachedEnd());
 }
@@ -224,9 +226,8 @@ TEST_F(NavMotion, DestinationsAreProjectedOntoTheFlightPlane) {
     const glm::vec3 local = ships.InverseTransformPoint(c.destination);
     const glm::vec3 expected = ships.TransformPoint({local.x, c.planeHeight, local.z});
     EXPECT_NEAR(glm::length(ship.GetDestination() - expected), 0.0f, 1e-3f);
-    const float took = RunUntil([&] { return Arrived(ship); }, 30.0f, [&] {
-      EXPECT_NEAR(ship.GetNode().GetLocalPosition().y, c.planeHeight, 1e-4f);
-    });
+    const float took = RunUntil([&] { return Arrived(ship); }, 30.0f,
+                                [&] { EXPECT_NEAR(ship.GetNode().GetLocalPosition().y, c.planeHeight, 1e-4f); });
     ASSERT_GE(took, 0.0f);
     EXPECT_LE(glm::length(ship.GetNode().GetPosition() - expected), ship.stoppingDistance + 1e-3f);
     Destroy(&ship.GetNode());

@@ -94,7 +94,10 @@ TEST(NavPlannerTest, PlansShortClearRoutes) {
       {"walled in",
        {NavObstacle::Box({0, 6}, {7, 1}), NavObstacle::Box({0, -6}, {7, 1}), NavObstacle::Box({6, 0}, {1, 7}),
         NavObstacle::Box({-6, 0}, {1, 7})},
-       {20, 0}, {0, 0}, false, 16.0f},
+       {20, 0},
+       {0, 0},
+       false,
+       16.0f},
   };
   const NavPlanner planner;
   for (const RouteCase& c : cases) {

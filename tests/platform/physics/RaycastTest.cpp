@@ -1,7 +1,7 @@
 #include <cctype>
 #include <cmath>
-#include <ostream>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>

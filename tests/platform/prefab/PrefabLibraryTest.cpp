@@ -89,7 +89,8 @@ const NodeError kNodeErrors[] = {
     {R"({"children": {"name": "A"}})", "t.json: children: expected a list of nodes"},
     {R"({"children": [{}, {}, {"components": [{"type": "BoxCollider", "size": [1]}]}]})",
      "t.json: children[2].components[0].size: expected 3 numbers"},
-    {R"({"children": [{"children": [{"name": 5}]}]})", "t.json: children[0].children[0].name: expected a string, got a number"},
+    {R"({"children": [{"children": [{"name": 5}]}]})",
+     "t.json: children[0].children[0].name: expected a string, got a number"},
     {R"({"children": [7]})", "t.json: children[0]: expected a node object"},
     {R"([1, 2])", "t.json: expected a node object"},
     {R"({"template": 4})", "t.json: template: expected a template name"},
@@ -179,9 +180,11 @@ TEST_F(PrefabTemplates, CyclesAreRefusedAndCostTheirUsersOnlyThatPart) {
   EXPECT_EQ(Load(), 3);
   EXPECT_THAT(library.Names(), ElementsAre("cyc/a", "fine", "user"));
   EXPECT_THAT(ChildNames(*library.Get("cyc/a")), ElementsAre("Keep"));
-  EXPECT_THAT(Problems(), ElementsAre("cyc/b.json: children[0].template: templates include each other: cyc/a -> cyc/b -> cyc/a"));
-  EXPECT_THAT(Log::Recent(), ElementsAre(Problems()[0], "cyc/a.json: children[1].template: template \"cyc/b\" was refused; "
-                                                        "that node is left out"));
+  EXPECT_THAT(Problems(),
+              ElementsAre("cyc/b.json: children[0].template: templates include each other: cyc/a -> cyc/b -> cyc/a"));
+  EXPECT_THAT(Log::Recent(), ElementsAre(Problems()[0],
+                                         "cyc/a.json: children[1].template: template \"cyc/b\" was refused; "
+                                         "that node is left out"));
 }
 
 // A canvas whose pages are templates of their own: a missing page, or one refused for a bad field,
@@ -197,17 +200,20 @@ TEST_F(PrefabTemplates, APartWhoseTemplateIsMissingOrBrokenIsLeftOutAndTheRestLo
   EXPECT_THAT(ChildNames(*canvas), ElementsAre("Bar", "GoodPage"));
   EXPECT_NE(canvas->Find("GoodPage/Close"), nullptr);
   EXPECT_THAT(Problems(), ElementsAre("ui/pages/Broken.json: children[0].components[0].size: expected 3 numbers"));
-  EXPECT_THAT(Log::Recent(),
-              ElementsAre(Problems()[0],
-                          "ui/Canvas.json: children[2].template: template \"ui/pages/Broken\" was refused; that node is left out",
-                          "ui/Canvas.json: children[3].template: template \"ui/pages/Gone\" is missing; that node is left out"));
+  EXPECT_THAT(
+      Log::Recent(),
+      ElementsAre(
+          Problems()[0],
+          "ui/Canvas.json: children[2].template: template \"ui/pages/Broken\" was refused; that node is left out",
+          "ui/Canvas.json: children[3].template: template \"ui/pages/Gone\" is missing; that node is left out"));
 }
 
 TEST_F(PrefabTemplates, InstantiatedCopiesAreDeepAndIndependent) {
   Write("ship.json", R"({"components": [{"type": "BoxCollider", "size": [1, 1, 1]}],
       "children": [{"name": "Btn", "components": [{"type": "Image"}, {"type": "Button"}]},
                    {"name": "Canvas", "children": [{"name": "Icon", "components": [{"type": "Image"}]}]}]})");
-  Write("holder.json", R"({"children": [{"name": "Btn", "components": [{"type": "Button", "targetGraphic": "../Ship/Canvas/Icon"}]},
+  Write("holder.json",
+        R"({"children": [{"name": "Btn", "components": [{"type": "Button", "targetGraphic": "../Ship/Canvas/Icon"}]},
                                         {"template": "ship", "name": "Ship"}]})");
   ASSERT_EQ(Load(), 2) << ::testing::PrintToString(Problems());
   SceneManager scenes{nullptr};
@@ -226,7 +232,8 @@ TEST_F(PrefabTemplates, InstantiatedCopiesAreDeepAndIndependent) {
   // Links inside the template point into each copy's own nodes.
   const Graphic* target = a->Find("Btn")->GetComponent<Button>()->GetTargetGraphic();
   EXPECT_EQ(target, a->Find("Ship/Canvas/Icon")->GetComponent<Image>());
-  EXPECT_EQ(b->Find("Btn")->GetComponent<Button>()->GetTargetGraphic(), b->Find("Ship/Canvas/Icon")->GetComponent<Image>());
+  EXPECT_EQ(b->Find("Btn")->GetComponent<Button>()->GetTargetGraphic(),
+            b->Find("Ship/Canvas/Icon")->GetComponent<Image>());
   EXPECT_EQ(library.Get("holder")->Find("Btn")->GetComponent<Button>()->GetTargetGraphic(),
             library.Get("holder")->Find("Ship/Canvas/Icon")->GetComponent<Image>());
   Destroy(a);
@@ -246,8 +253,10 @@ TEST_F(PrefabMaterials, NamedMaterialsAreSharedAndInlineOnesAreOwn) {
       "children": [{"name": "Red", "components": [{"type": "MeshRenderer", "mesh": "box", "material": {"base": "hull", "color": [1, 0, 0]}}]}]})");
   Write("c.json", R"({"components": [{"type": "MeshRenderer", "mesh": "box", "material": "bad"}]})");
   EXPECT_EQ(Load(), 2);
-  EXPECT_THAT(Problems(), ElementsAre("materials.json: bad.shader: expected one of \"lit\", \"unlit\", \"planet\", \"sky\", got \"toon\"",
-                                      "c.json: components[0].material: unknown material \"bad\""));
+  EXPECT_THAT(
+      Problems(),
+      ElementsAre("materials.json: bad.shader: expected one of \"lit\", \"unlit\", \"planet\", \"sky\", got \"toon\"",
+                  "c.json: components[0].material: unknown material \"bad\""));
   EXPECT_THAT(library.MaterialNames(), ElementsAre("glass", "hull"));
   const auto hull = library.GetMaterial("hull");
   ASSERT_NE(hull, nullptr);
@@ -309,7 +318,8 @@ TEST_F(PrefabGameTypes, RegisteredBehavioursReadTheirFields) {
   EXPECT_FLOAT_EQ(s->speed, 45.0f);
   EXPECT_EQ(s->turns, 2);
   EXPECT_FLOAT_EQ(library.Get("default")->GetComponent<Spin>()->speed, 90.0f);
-  EXPECT_THAT(Problems(), ElementsAre("bad.json: components[0].axis: expected 3 numbers", "unknown.json: components[0].spd: unknown field"));
+  EXPECT_THAT(Problems(), ElementsAre("bad.json: components[0].axis: expected 3 numbers",
+                                      "unknown.json: components[0].spd: unknown field"));
 }
 
 TEST_F(PrefabGameTypes, ReaderErrorsOfAnyKindNameTheComponent) {
@@ -318,7 +328,8 @@ TEST_F(PrefabGameTypes, ReaderErrorsOfAnyKindNameTheComponent) {
     f.Get<std::string>("note", "");
     throw std::runtime_error("not ready");
   });
-  Write("t.json", R"({"children": [{"components": [{"type": "Fussy", "level": 4}]}, {"components": [{"type": "Fussy"}]}]})");
+  Write("t.json",
+        R"({"children": [{"components": [{"type": "Fussy", "level": 4}]}, {"components": [{"type": "Fussy"}]}]})");
   Write("u.json", R"({"components": [{"type": "Fussy"}]})");
   EXPECT_EQ(Load(), 0);
   EXPECT_THAT(Problems(), ElementsAre("t.json: children[0].components[0].level: expected a level of at most 3",
@@ -327,7 +338,9 @@ TEST_F(PrefabGameTypes, ReaderErrorsOfAnyKindNameTheComponent) {
 
 TEST_F(PrefabGameTypes, UnknownTypesCanBeSkippedForTools) {
   library.SetSkipUnknownComponents(true);
-  Write("t.json", R"({"components": [{"type": "Drift", "speed": 1}, {"type": "BoxCollider"}], "children": [{"components": [{"type": "Adaptive"}]}]})");
+  Write(
+      "t.json",
+      R"({"components": [{"type": "Drift", "speed": 1}, {"type": "BoxCollider"}], "children": [{"components": [{"type": "Adaptive"}]}]})");
   EXPECT_EQ(Load(), 1);
   EXPECT_TRUE(library.GetProblems().empty());
   EXPECT_THAT(library.GetSkippedTypes(), ElementsAre("Adaptive", "Drift"));
@@ -340,7 +353,8 @@ class Dock : public Behaviour<Dock> {
   std::string TypeName() const override { return "Dock"; }
   void OnCloned(const CloneMap& map) override {
     if (const auto it = map.find(pad.Get()); it != map.end()) pad = it->second->GetHandle();
-    if (const auto it = map.find(gate ? &gate->GetNode() : nullptr); it != map.end()) gate = it->second->GetComponent<BoxCollider>();
+    if (const auto it = map.find(gate ? &gate->GetNode() : nullptr); it != map.end())
+      gate = it->second->GetComponent<BoxCollider>();
   }
   NodeHandle pad;
   Ref<BoxCollider> gate;
@@ -355,7 +369,8 @@ TEST_F(PrefabGameTypes, LinksToNodesAndComponentsFollowEachCopy) {
       "children": [{"name": "Pads", "children": [{"name": "Pad"}, {"name": "Pad"}]}, {"name": "Gate", "components": [{"type": "BoxCollider"}]}]})");
   Write("nogate.json", R"({"components": [{"type": "Dock", "gate": "Pads"}], "children": [{"name": "Pads"}]})");
   EXPECT_EQ(Load(), 1);
-  EXPECT_THAT(Problems(), ElementsAre("nogate.json: components[0].gate: node \"Pads\" lacks the component this field needs"));
+  EXPECT_THAT(Problems(),
+              ElementsAre("nogate.json: components[0].gate: node \"Pads\" lacks the component this field needs"));
   const Node* templ = library.Get("dock");
   EXPECT_EQ(templ->GetComponent<Dock>()->pad.Get(), templ->Find("Pads/Pad[1]"));
   SceneManager scenes{nullptr};
@@ -376,7 +391,8 @@ TEST_F(PrefabResolving, SpriteAndClipNamesGoThroughTheResolvers) {
   resolvers.sprite = [coin](const std::string& name) { return name == "Coin" ? coin : nullptr; };
   resolvers.clip = [money](const std::string& name) -> ClipPtr { return name == "money" ? money : nullptr; };
   library.SetResolvers(resolvers);
-  Write("good.json", R"({"components": [{"type": "Image", "sprite": "Coin"}, {"type": "AudioSource", "clip": "money"}]})");
+  Write("good.json",
+        R"({"components": [{"type": "Image", "sprite": "Coin"}, {"type": "AudioSource", "clip": "money"}]})");
   Write("sprite.json", R"({"components": [{"type": "Image", "sprite": "Coins"}]})");
   Write("clip.json", R"({"components": [{"type": "AudioSource", "clip": "mony"}]})");
   EXPECT_EQ(Load(), 1);

@@ -25,8 +25,8 @@ struct SpeedCase {
 };
 
 TEST_F(Animations, PlaybackSpeedScalesHowFarASpinTurns) {
-  const SpeedCase cases[] = {{1.0f, 1.0f, 90.0f}, {2.0f, 1.0f, 180.0f}, {0.5f, 2.0f, 90.0f},
-                             {0.0f, 3.0f, 0.0f},  {3.0f, 2.0f, 180.0f}, {2.0f, 4.0f, 0.0f}, {-1.0f, 1.0f, 270.0f}};
+  const SpeedCase cases[] = {{1.0f, 1.0f, 90.0f},  {2.0f, 1.0f, 180.0f}, {0.5f, 2.0f, 90.0f},  {0.0f, 3.0f, 0.0f},
+                             {3.0f, 2.0f, 180.0f}, {2.0f, 4.0f, 0.0f},   {-1.0f, 1.0f, 270.0f}};
   for (const SpeedCase& c : cases) {
     SCOPED_TRACE(c.speed);
     Node& node = app.scenes.GetActiveScene().CreateNode("Fan");
@@ -62,8 +62,8 @@ TEST_F(Animations, WrapModesAndOneShotEnd) {
     float expected;
   };
   const WrapCase cases[] = {
-      {AnimWrap::Loop, 5.5f, 1.5f},     {AnimWrap::Loop, -0.5f, 3.5f},   {AnimWrap::PingPong, 5.0f, 3.0f},
-      {AnimWrap::PingPong, 9.0f, 1.0f}, {AnimWrap::Once, 7.0f, 4.0f},    {AnimWrap::ClampForever, -2.0f, 0.0f},
+      {AnimWrap::Loop, 5.5f, 1.5f},     {AnimWrap::Loop, -0.5f, 3.5f}, {AnimWrap::PingPong, 5.0f, 3.0f},
+      {AnimWrap::PingPong, 9.0f, 1.0f}, {AnimWrap::Once, 7.0f, 4.0f},  {AnimWrap::ClampForever, -2.0f, 0.0f},
   };
   for (const WrapCase& c : cases) EXPECT_NEAR(AnimationClip::WrapTime(c.time, 4.0f, c.wrap), c.expected, 1e-5f);
 

@@ -84,18 +84,18 @@ TEST_P(CameraMath, PointsRightAndAboveLandRightAndAbove) {
   EXPECT_NEAR(behind.z, -5.0f, 1e-3f) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cameras, CameraMath,
-    ::testing::Values(CameraCase{"origin", {0, 0, 0}, {0, 0, 0}, 60, false, {540, 960}},
-                      CameraCase{"orbit", {3, 12, -20}, {45, -40, 0}, 60, false, {540, 960}},
-                      CameraCase{"wide landscape", {-5, 2, 7}, {10, 200, 0}, 90, false, {1920, 1080}},
-                      CameraCase{"narrow zoom", {0, 50, 0}, {89, 0, 0}, 40, false, {1080, 2340}},
-                      CameraCase{"orthographic", {1, 2, 3}, {30, 60, 0}, 60, true, {512, 512}}),
-    [](const auto& info) {
-      std::string s = info.param.name;
-      for (char& ch : s) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-      return s;
-    });
+INSTANTIATE_TEST_SUITE_P(Cameras, CameraMath,
+                         ::testing::Values(CameraCase{"origin", {0, 0, 0}, {0, 0, 0}, 60, false, {540, 960}},
+                                           CameraCase{"orbit", {3, 12, -20}, {45, -40, 0}, 60, false, {540, 960}},
+                                           CameraCase{
+                                               "wide landscape", {-5, 2, 7}, {10, 200, 0}, 90, false, {1920, 1080}},
+                                           CameraCase{"narrow zoom", {0, 50, 0}, {89, 0, 0}, 40, false, {1080, 2340}},
+                                           CameraCase{"orthographic", {1, 2, 3}, {30, 60, 0}, 60, true, {512, 512}}),
+                         [](const auto& info) {
+                           std::string s = info.param.name;
+                           for (char& ch : s) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return s;
+                         });
 
 TEST(CameraFov, NarrowerFieldOfViewSpreadsTheSamePointFurtherFromCentre) {
   App app;

@@ -23,8 +23,8 @@ struct PrimitiveCase {
 
 TEST(Primitives, DefaultSizesAndClosedOutwardSurfaces) {
   const PrimitiveCase cases[] = {
-      {PrimitiveType::Box, {1, 1, 1}},       {PrimitiveType::Sphere, {1, 1, 1}},  {PrimitiveType::Cylinder, {1, 2, 1}},
-      {PrimitiveType::Cone, {1, 1, 1}},      {PrimitiveType::Torus, {1, 0.3f, 1}}, {PrimitiveType::Capsule, {1, 2, 1}},
+      {PrimitiveType::Box, {1, 1, 1}},     {PrimitiveType::Sphere, {1, 1, 1}},   {PrimitiveType::Cylinder, {1, 2, 1}},
+      {PrimitiveType::Cone, {1, 1, 1}},    {PrimitiveType::Torus, {1, 0.3f, 1}}, {PrimitiveType::Capsule, {1, 2, 1}},
       {PrimitiveType::Plane, {10, 0, 10}},
   };
   for (const PrimitiveCase& c : cases) {
@@ -47,8 +47,10 @@ TEST(Primitives, DefaultSizesAndClosedOutwardSurfaces) {
       centroidSum += face;
     }
     // A closed surface's face areas cancel out; the plane's add up to its 100 square units, upward.
-    if (c.type == PrimitiveType::Plane) ExpectVec(centroidSum * 0.5f, {0, 100, 0}, 1e-2f, name);
-    else ExpectVec(centroidSum, glm::vec3(0.0f), 1e-3f, name);
+    if (c.type == PrimitiveType::Plane)
+      ExpectVec(centroidSum * 0.5f, {0, 100, 0}, 1e-2f, name);
+    else
+      ExpectVec(centroidSum, glm::vec3(0.0f), 1e-3f, name);
     for (const Vertex& v : mesh->vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << name;
   }
   EXPECT_EQ(Primitives::Parse("capsule"), PrimitiveType::Capsule);

@@ -173,7 +173,8 @@ TEST_F(Particles, ColourAndSizeFollowTheLifetimeCurves) {
   struct Sample {
     float age, alpha, size;
   };
-  for (Sample s : {Sample{0.0f, 1.0f, 2.0f}, Sample{0.5f, 0.75f, 3.0f}, Sample{1.0f, 0.5f, 4.0f}, Sample{1.5f, 0.25f, 2.0f}}) {
+  for (Sample s :
+       {Sample{0.0f, 1.0f, 2.0f}, Sample{0.5f, 0.75f, 3.0f}, Sample{1.0f, 0.5f, 4.0f}, Sample{1.5f, 0.25f, 2.0f}}) {
     p.age = s.age;
     EXPECT_NEAR(ps.ColorOf(p).a, s.alpha, 1e-5f) << s.age;
     EXPECT_NEAR(ps.ColorOf(p).g, 0.5f, 1e-5f) << s.age;

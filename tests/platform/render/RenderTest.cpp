@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <sstream>
 
-#include "support/HiddenWindow.h"
 #include "platform/app/App.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -17,11 +16,12 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/render/Skybox.h"
 #include "platform/render/Screenshot.h"
+#include "platform/render/Skybox.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
 #include "platform/scene/Node.h"
+#include "support/HiddenWindow.h"
 
 namespace dy {
 namespace {
@@ -35,7 +35,8 @@ struct Rgba {
 
 Rgba PixelAt(const std::vector<unsigned char>& pixels, int width, glm::vec2 p) {
   const int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
-  const int y = std::clamp(static_cast<int>(p.y), 0, static_cast<int>(pixels.size() / 4 / static_cast<size_t>(width)) - 1);
+  const int y =
+      std::clamp(static_cast<int>(p.y), 0, static_cast<int>(pixels.size() / 4 / static_cast<size_t>(width)) - 1);
   const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4u;
   return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
 }
@@ -107,7 +108,7 @@ struct Prop {
   PrimitiveType type;
   glm::vec3 position;
   glm::vec4 color;
-  int dominant;  // 0 red, 1 green, 2 blue
+  int dominant;            // 0 red, 1 green, 2 blue
   glm::vec3 sample{0.0f};  // where to look, in the prop's own space (the torus has a hole)
   glm::vec3 euler{-20, 30, 0};
   glm::vec3 scale{1.0f};
@@ -122,7 +123,14 @@ const Prop kProps[] = {
     {PrimitiveType::Torus, {0.0f, -2.0f, 0}, {0.2f, 0.9f, 0.3f, 1}, 1, {0.35f, 0, 0}},
     {PrimitiveType::Capsule, {1.2f, -2.2f, 0}, {0.2f, 0.3f, 0.9f, 1}, 2},
     // Black, turned away from the light: only its emission can make it green.
-    {PrimitiveType::Plane, {-1.3f, 2.6f, 0}, {0, 0, 0, 1}, 1, {0, 0, 0}, {-90, 0, 0}, glm::vec3(0.06f), {0.1f, 0.9f, 0.2f}},
+    {PrimitiveType::Plane,
+     {-1.3f, 2.6f, 0},
+     {0, 0, 0, 1},
+     1,
+     {0, 0, 0},
+     {-90, 0, 0},
+     glm::vec3(0.06f),
+     {0.1f, 0.9f, 0.2f}},
 };
 
 class SceneRender : public RenderFixture {
@@ -155,8 +163,9 @@ class SceneRender : public RenderFixture {
     Node& planet = scene.CreateNode("Planet");
     planet.SetPosition({9, 6, 30});
     planet.SetLocalScale(glm::vec3(14.0f));
-    planet.AddComponent<MeshRenderer>(PrimitiveType::Sphere,
-                                      Material::MakePlanet({0.8f, 0.55f, 0.35f, 1}, {0.5f, 0.3f, 0.2f, 0.8f}, 6.0f, {0.3f, 0.5f, 1.0f}));
+    planet.AddComponent<MeshRenderer>(
+        PrimitiveType::Sphere,
+        Material::MakePlanet({0.8f, 0.55f, 0.35f, 1}, {0.5f, 0.3f, 0.2f, 0.8f}, 6.0f, {0.3f, 0.5f, 1.0f}));
     Node& beam = scene.CreateNode("Beam");
     auto& line = beam.AddComponent<LineRenderer>();
     line.SetPosition(0, {-2.0f, 1.6f, 0});
@@ -277,11 +286,13 @@ TEST_F(SceneRender, BatchesSharedMaterialsAndSkipsWhatIsOutOfView) {
 // drawn anew, a turned camera or a changed sky draws it again, and a frame with nothing but sky
 // shows it whole.
 TEST_F(SceneRender, TheKeptSkyIsTheSkyDrawnAnew) {
-  for (Node* n : {app.scenes.GetActiveScene().Find("Main Camera"), app.scenes.GetActiveScene().Find("Sky")}) ASSERT_NE(n, nullptr);
+  for (Node* n : {app.scenes.GetActiveScene().Find("Main Camera"), app.scenes.GetActiveScene().Find("Sky")})
+    ASSERT_NE(n, nullptr);
   // Only sky in view: the props are moved out of it.
   for (int i = 0; i < app.scenes.GetActiveScene().GetRootCount(); ++i) {
     Node* n = app.scenes.GetActiveScene().GetRoot(i);
-    if (n->GetComponent<MeshRenderer>() || n->GetComponent<LineRenderer>() || n->GetComponent<ParticleSystem>()) n->SetActive(false);
+    if (n->GetComponent<MeshRenderer>() || n->GetComponent<LineRenderer>() || n->GetComponent<ParticleSystem>())
+      n->SetActive(false);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   Gfx().Render(app.scenes, {kWidth, kHeight});
@@ -376,7 +387,8 @@ TEST_F(RenderFixture, ModelRendersIntoATextureWithClearSurroundings) {
   EXPECT_EQ(icon->GetHeight(), 128);
   GLint viewportAfter[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewportAfter);
-  EXPECT_EQ(std::vector<GLint>(viewportBefore, viewportBefore + 4), std::vector<GLint>(viewportAfter, viewportAfter + 4));
+  EXPECT_EQ(std::vector<GLint>(viewportBefore, viewportBefore + 4),
+            std::vector<GLint>(viewportAfter, viewportAfter + 4));
 
   const auto pixels = icon->ReadRgba();
   ASSERT_EQ(pixels.size(), 96u * 128u * 4u);
@@ -409,7 +421,8 @@ TEST_F(RenderFixture, ModelRendersIntoATextureWithClearSurroundings) {
   const std::string path = (std::filesystem::current_path() / "render_icon.png").string();
   std::vector<unsigned char> flipped(pixels.size());
   for (int y = 0; y < 128; ++y) {
-    std::copy_n(pixels.begin() + static_cast<long>((127 - y) * 96 * 4), 96 * 4, flipped.begin() + static_cast<long>(y * 96 * 4));
+    std::copy_n(pixels.begin() + static_cast<long>((127 - y) * 96 * 4), 96 * 4,
+                flipped.begin() + static_cast<long>(y * 96 * 4));
   }
   EXPECT_NE(stbi_write_png(path.c_str(), 96, 128, 4, flipped.data(), 96 * 4), 0);
 }

@@ -244,11 +244,21 @@ TEST_F(RoutinesTest, OwnerSwitchedOffOrDestroyedStopsItsRoutines) {
     Frame();
     ASSERT_EQ(steps, 2);
     switch (c.ending) {
-      case Ending::SwitchedOff: child.SetActive(false); break;
-      case Ending::SwitchedOffAndOnAgain: child.SetActive(false); break;
-      case Ending::ParentSwitchedOff: parent.SetActive(false); break;
-      case Ending::Destroyed: Destroy(&child); break;
-      case Ending::SceneCleared: scenes.Clear(); break;
+      case Ending::SwitchedOff:
+        child.SetActive(false);
+        break;
+      case Ending::SwitchedOffAndOnAgain:
+        child.SetActive(false);
+        break;
+      case Ending::ParentSwitchedOff:
+        parent.SetActive(false);
+        break;
+      case Ending::Destroyed:
+        Destroy(&child);
+        break;
+      case Ending::SceneCleared:
+        scenes.Clear();
+        break;
     }
     EXPECT_FALSE(routines.IsRunning(h)) << "stopped at once";
     Frame();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/scene/SceneManager.h"
 #include "Probe.h"
+#include "platform/scene/SceneManager.h"
 
 namespace dy::test {
 namespace {
@@ -104,7 +104,7 @@ TEST_F(Hierarchy, SiblingOrder) {
     std::vector<std::string> order;
   };
   const Case cases[] = {
-      {0, 2, {"B", "C", "A", "D"}}, {3, 0, {"D", "A", "B", "C"}}, {1, 1, {"A", "B", "C", "D"}},
+      {0, 2, {"B", "C", "A", "D"}},  {3, 0, {"D", "A", "B", "C"}},  {1, 1, {"A", "B", "C", "D"}},
       {1, 99, {"A", "C", "D", "B"}}, {2, -5, {"C", "A", "B", "D"}}, {0, 3, {"B", "C", "D", "A"}},
   };
   for (const Case& c : cases) {
@@ -155,15 +155,25 @@ TEST_F(Hierarchy, PathLookup) {
     Node* expected;
   };
   const Case fromScene[] = {
-      {"Canvas", &canvas},           {"Canvas/List/Item", &item0},   {"Canvas/List/Item[0]/Price", &price0},
-      {"Canvas/List/Item[1]/Price", &price1}, {"Canvas[1]/Menu/Build", &deep}, {"/Canvas/List", &list},
-      {"Canvas/List/Item[2]", nullptr},       {"Canvas[2]", nullptr},         {"Canvas/Nope", nullptr},
-      {"Canvas/List/[0]", &literal},          {"Canvas/List//Item[1]", &item1},
+      {"Canvas", &canvas},
+      {"Canvas/List/Item", &item0},
+      {"Canvas/List/Item[0]/Price", &price0},
+      {"Canvas/List/Item[1]/Price", &price1},
+      {"Canvas[1]/Menu/Build", &deep},
+      {"/Canvas/List", &list},
+      {"Canvas/List/Item[2]", nullptr},
+      {"Canvas[2]", nullptr},
+      {"Canvas/Nope", nullptr},
+      {"Canvas/List/[0]", &literal},
+      {"Canvas/List//Item[1]", &item1},
   };
   for (const Case& c : fromScene) EXPECT_EQ(scene.Find(c.path), c.expected) << c.path;
 
   const Case fromNode[] = {
-      {"Item[1]/Price", &price1}, {"Item/Price", &price0}, {"Other", list.GetChild(1)}, {"Item[x]", nullptr},
+      {"Item[1]/Price", &price1},
+      {"Item/Price", &price0},
+      {"Other", list.GetChild(1)},
+      {"Item[x]", nullptr},
       {"", &list},
   };
   for (const Case& c : fromNode) EXPECT_EQ(list.Find(c.path), c.expected) << c.path;
@@ -180,9 +190,9 @@ TEST(PathSegment, Parsing) {
     const char* name;
     int occurrence;
   };
-  const Case cases[] = {{"Item", "Item", 0},     {"Item[3]", "Item", 3}, {"Item[0]", "Item", 0},
-                        {"Item[-1]", "Item[-1]", 0}, {"[2]", "[2]", 0},    {"A[1x]", "A[1x]", 0},
-                        {"A[]", "A[]", 0},       {"A[12]", "A", 12}};
+  const Case cases[] = {{"Item", "Item", 0},         {"Item[3]", "Item", 3}, {"Item[0]", "Item", 0},
+                        {"Item[-1]", "Item[-1]", 0}, {"[2]", "[2]", 0},      {"A[1x]", "A[1x]", 0},
+                        {"A[]", "A[]", 0},           {"A[12]", "A", 12}};
   for (const Case& c : cases) {
     const PathSegment seg = ParsePathSegment(c.text);
     EXPECT_EQ(seg.name, c.name) << c.text;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/scene/SceneManager.h"
 #include "Probe.h"
+#include "platform/scene/SceneManager.h"
 
 namespace dy::test {
 namespace {
@@ -109,8 +109,8 @@ TEST_F(Lifecycle, ComponentsSwitchingEachOtherDuringUpdates) {
   };
   journal.clear();
   scenes.GetBehaviours().RunUpdates();
-  EXPECT_THAT(journal, ElementsAre("a.update", "b.disable", "e.disable", "e.enable", "c.update", "a.disable",
-                                   "f.awake", "f.enable", "d.update"));
+  EXPECT_THAT(journal, ElementsAre("a.update", "b.disable", "e.disable", "e.enable", "c.update", "a.disable", "f.awake",
+                                   "f.enable", "d.update"));
 
   probes[0]->onUpdate = nullptr;
   probes[2]->onUpdate = nullptr;

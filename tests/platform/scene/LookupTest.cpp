@@ -3,8 +3,8 @@
 // components leave once started.
 #include <gtest/gtest.h>
 
-#include "platform/scene/SceneManager.h"
 #include "Probe.h"
+#include "platform/scene/SceneManager.h"
 
 namespace dy::test {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/scene/SceneManager.h"
 #include "Probe.h"
+#include "platform/scene/SceneManager.h"
 
 namespace dy::test {
 namespace {
@@ -103,9 +103,9 @@ TEST_F(Scenes, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
   ASSERT_EQ(progress.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(progress[i], expected[i], 1e-6f) << i;
   // Built but not yet running: the boot scene keeps updating, the new scene's nodes wait.
-  EXPECT_THAT(journal, ElementsAre("boot.start", "boot.update", "boot.late", "boot.update", "boot.late",
-                                   "boot.update", "boot.late", "boot.update", "boot.late", "boot.update", "boot.late",
-                                   "boot.update", "boot.late"));
+  EXPECT_THAT(journal, ElementsAre("boot.start", "boot.update", "boot.late", "boot.update", "boot.late", "boot.update",
+                                   "boot.late", "boot.update", "boot.late", "boot.update", "boot.late", "boot.update",
+                                   "boot.late"));
 
   journal.clear();
   load->allowSceneActivation = true;
@@ -169,17 +169,17 @@ TEST_F(Scenes, APlainLoadSupersedesABackgroundLoad) {
   EXPECT_EQ(scenes.GetActiveScene().GetName(), "Loading");
   EXPECT_FALSE(load->IsDone());
   // The abandoned scene never ran a step.
-  EXPECT_THAT(journal, ElementsAre("boot.awake", "boot.enable", "boot.start", "boot.update", "boot.late",
-                                   "boot.update", "boot.late", "boot.update", "boot.late", "boot.update", "boot.late",
-                                   "boot.update", "boot.late"));
+  EXPECT_THAT(journal, ElementsAre("boot.awake", "boot.enable", "boot.start", "boot.update", "boot.late", "boot.update",
+                                   "boot.late", "boot.update", "boot.late", "boot.update", "boot.late", "boot.update",
+                                   "boot.late"));
 }
 
 TEST_F(Scenes, NodeMarkedToSurviveWhileItsSceneIsStillLoadingRuns) {
   scenes.Register("Keeper", {[this](Scene& s) {
-    Node& keeper = s.CreateNode("Keeper");
-    keeper.AddComponent<Probe>(&journal, "keeper");
-    s.GetManager()->MarkSurvive(keeper);
-  }});
+                    Node& keeper = s.CreateNode("Keeper");
+                    keeper.AddComponent<Probe>(&journal, "keeper");
+                    s.GetManager()->MarkSurvive(keeper);
+                  }});
   auto load = scenes.LoadSceneAsync("Keeper");
   load->allowSceneActivation = false;
   Frame();
@@ -202,8 +202,8 @@ TEST_F(Scenes, ARootThatSurvivesAsItWakesLetsTheNextRootsWake) {
   auto load = scenes.LoadSceneAsync("Keeper");
   for (int i = 0; i < 4 && !load->IsDone(); ++i) Frame();
   ASSERT_TRUE(load->IsDone());
-  EXPECT_THAT(journal, ElementsAre("keeper.awake", "keeper.enable", "next.awake", "next.enable", "last.awake",
-                                   "last.enable"));
+  EXPECT_THAT(journal,
+              ElementsAre("keeper.awake", "keeper.enable", "next.awake", "next.enable", "last.awake", "last.enable"));
   EXPECT_NE(scenes.GetPersistentScene().Find("Keeper"), nullptr);
   ASSERT_NE(scenes.GetActiveScene().Find("Next"), nullptr);
   EXPECT_TRUE(scenes.GetActiveScene().Find("Next")->IsActiveInHierarchy());

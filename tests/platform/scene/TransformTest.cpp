@@ -2,8 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/scene/SceneManager.h"
 #include "Probe.h"
+#include "platform/scene/SceneManager.h"
 
 namespace dy::test {
 namespace {
@@ -23,9 +23,9 @@ struct Placement {
 // Parents of the reparenting cases: plain, moved, rotated on one and on all axes, scaled
 // uniformly, and a grandparent chain carrying both.
 const Placement kParents[] = {
-    {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},         {{5, -2, 3}, {0, 0, 0}, {1, 1, 1}},
-    {{1, 2, 3}, {0, 90, 0}, {1, 1, 1}},        {{-4, 1, 0}, {30, 45, 60}, {1, 1, 1}},
-    {{2, 0, -1}, {0, 0, 0}, {2, 2, 2}},        {{3, 3, 3}, {10, 200, 300}, {0.5f, 0.5f, 0.5f}},
+    {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},  {{5, -2, 3}, {0, 0, 0}, {1, 1, 1}},
+    {{1, 2, 3}, {0, 90, 0}, {1, 1, 1}}, {{-4, 1, 0}, {30, 45, 60}, {1, 1, 1}},
+    {{2, 0, -1}, {0, 0, 0}, {2, 2, 2}}, {{3, 3, 3}, {10, 200, 300}, {0.5f, 0.5f, 0.5f}},
 };
 
 TEST_F(Transforms, SetParentKeepingWorldPlacement) {
@@ -130,8 +130,8 @@ TEST(Euler, ReadingsAreInZeroTo360) {
     glm::vec3 out;
   };
   const Case cases[] = {
-      {{30, 45, 60}, {30, 45, 60}},   {{-90 + 1, 0, 0}, {271, 0, 0}}, {{0, -45, 0}, {0, 315, 0}},
-      {{0, 360, 0}, {0, 0, 0}},       {{0, 0, 720 + 10}, {0, 0, 10}}, {{10, 370, -20}, {10, 10, 340}},
+      {{30, 45, 60}, {30, 45, 60}}, {{-90 + 1, 0, 0}, {271, 0, 0}}, {{0, -45, 0}, {0, 315, 0}},
+      {{0, 360, 0}, {0, 0, 0}},     {{0, 0, 720 + 10}, {0, 0, 10}}, {{10, 370, -20}, {10, 10, 340}},
   };
   for (const Case& c : cases) {
     Node n("N");

@@ -18,12 +18,9 @@ struct DirCase {
 
 TEST(DataDir, FollowsTheXdgRules) {
   const DirCase cases[] = {
-      {"/data/xdg", "/home/p", "/data/xdg/driftyard"},
-      {nullptr, "/home/p", "/home/p/.local/share/driftyard"},
-      {"", "/home/p", "/home/p/.local/share/driftyard"},
-      {"relative/xdg", "/home/p", "/home/p/.local/share/driftyard"},
-      {nullptr, nullptr, "./.local/share/driftyard"},
-      {"/data/xdg", nullptr, "/data/xdg/driftyard"},
+      {"/data/xdg", "/home/p", "/data/xdg/driftyard"},   {nullptr, "/home/p", "/home/p/.local/share/driftyard"},
+      {"", "/home/p", "/home/p/.local/share/driftyard"}, {"relative/xdg", "/home/p", "/home/p/.local/share/driftyard"},
+      {nullptr, nullptr, "./.local/share/driftyard"},    {"/data/xdg", nullptr, "/data/xdg/driftyard"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DataDirFor(c.xdg, c.home), std::filesystem::path(c.expected))

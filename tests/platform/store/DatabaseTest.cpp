@@ -1,8 +1,8 @@
 #include "platform/store/Database.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,8 +74,8 @@ TEST_F(DatabaseTest, ReturnedWritesSurviveAKill) {
     auto db = std::make_shared<Database>(SaveFile());
     PreferenceStore prefs(db);
     RecordStore records(db);
-    const bool ok = prefs.SetInt("Money", 777) && prefs.SetInt("LevelName", 3) &&
-                    records.Save("Spaceship", {{"ships", {1, 2, 3}}});
+    const bool ok =
+        prefs.SetInt("Money", 777) && prefs.SetInt("LevelName", 3) && records.Save("Spaceship", {{"ships", {1, 2, 3}}});
     if (!ok) _exit(1);
     kill(getpid(), SIGKILL);
     _exit(2);
@@ -163,9 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteBytes(file, junk);
                     }},
         BadFileCase{"TextFile", [](const auto& file, const auto&) { WriteBytes(file, "money=500\nlevel=2\n"); }},
-        BadFileCase{"HeaderCutShort", [](const auto& file, const auto& healthy) { WriteBytes(file, healthy.substr(0, 50)); }},
+        BadFileCase{"HeaderCutShort",
+                    [](const auto& file, const auto& healthy) { WriteBytes(file, healthy.substr(0, 50)); }},
         BadFileCase{"CutAfterFirstPages",
-                    [](const auto& file, const auto& healthy) { WriteBytes(file, healthy.substr(0, healthy.size() / 2 + 100)); }},
+                    [](const auto& file, const auto& healthy) {
+                      WriteBytes(file, healthy.substr(0, healthy.size() / 2 + 100));
+                    }},
         BadFileCase{"DamagedPages",
                     [](const auto& file, const auto& healthy) {
                       std::string bytes = healthy;
@@ -180,17 +183,20 @@ INSTANTIATE_TEST_SUITE_P(
                       }
                       std::filesystem::rename(file.parent_path() / "other.db", file);
                     }},
-        BadFileCase{"DirectoryInItsPlace", [](const auto& file, const auto&) { std::filesystem::create_directory(file); }},
+        BadFileCase{"DirectoryInItsPlace",
+                    [](const auto& file, const auto&) { std::filesystem::create_directory(file); }},
         // Not ours, though SQLite reads it: never adopted, and kept as it was found.
         BadFileCase{"ForeignSqliteFile",
                     [](const auto& file, const auto&) {
-                      MakeDatabase(file, "CREATE TABLE moz_places(id INTEGER PRIMARY KEY, url TEXT);"
-                                         "INSERT INTO moz_places(url) VALUES('https://example.org');");
+                      MakeDatabase(file,
+                                   "CREATE TABLE moz_places(id INTEGER PRIMARY KEY, url TEXT);"
+                                   "INSERT INTO moz_places(url) VALUES('https://example.org');");
                     }},
         BadFileCase{"ForeignFileWithAJournal",
                     [](const auto& file, const auto&) {
-                      MakeDatabase(file, "PRAGMA journal_mode=WAL; CREATE TABLE notes(body TEXT);"
-                                         "INSERT INTO notes VALUES('keep me');");
+                      MakeDatabase(file,
+                                   "PRAGMA journal_mode=WAL; CREATE TABLE notes(body TEXT);"
+                                   "INSERT INTO notes VALUES('keep me');");
                     }},
         // Without its key, every write of a preference added a row and a read found the oldest:
         // progress was lost at every restart.
@@ -201,13 +207,16 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         BadFileCase{"RecordsWithAnotherColumn",
                     [](const auto& file, const auto&) {
-                      MakeDatabase(file, std::string(kPrefs) + "CREATE TABLE records(key TEXT PRIMARY KEY NOT NULL, body, extra)"
-                                                               " WITHOUT ROWID;" + kSetAside);
+                      MakeDatabase(file, std::string(kPrefs) +
+                                             "CREATE TABLE records(key TEXT PRIMARY KEY NOT NULL, body, extra)"
+                                             " WITHOUT ROWID;" +
+                                             kSetAside);
                     }},
         BadFileCase{"OurTablesAndATrigger",
                     [](const auto& file, const auto&) {
-                      MakeDatabase(file, std::string(kPrefs) + kRecords + kSetAside +
-                                             "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM records; END;");
+                      MakeDatabase(file,
+                                   std::string(kPrefs) + kRecords + kSetAside +
+                                       "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM records; END;");
                     }},
         BadFileCase{"AnotherProgramsMark",
                     [](const auto& file, const auto&) {

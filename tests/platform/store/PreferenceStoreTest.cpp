@@ -48,8 +48,11 @@ TEST_F(PreferenceStoreTest, IntegersRoundTripToTheLimits) {
 }
 
 TEST_F(PreferenceStoreTest, TextsRoundTripAsTheyAre) {
-  const std::string texts[] = {"", "2026/12/22 10:00:00", "{\"signInTime\":\"20261222\",\"days\":[1,2]}",
-                               "\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87", std::string("a\0b", 3),
+  const std::string texts[] = {"",
+                               "2026/12/22 10:00:00",
+                               "{\"signInTime\":\"20261222\",\"days\":[1,2]}",
+                               "\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87",
+                               std::string("a\0b", 3),
                                "quote ' and \" and ;"};
   for (const auto& text : texts) {
     ASSERT_TRUE(prefs_.SetString("Settings", text));

@@ -29,13 +29,20 @@ class RecordStoreTest : public ::testing::Test {
   RecordStore records_{db_};
 };
 
-const nlohmann::json kStation = {
-    {"levelBuildData",
-     {{{"id", "RoundBox_1"}, {"buildName", 8}, {"price", {100, 250, 600}}, {"buildTime", 1.5}, {"isNeedFix", false},
-       {"unlockCondition", {{{"id", ""}, {"unlockLevel", 0}, {"buildType", 0}}}}},
-      {{"id", "Ring_\xE7\x8E\xAF"}, {"buildName", 7}, {"price", nlohmann::json::array()}, {"buildTime", 0.0},
-       {"isNeedFix", true}, {"unlockCondition", nlohmann::json::array()}}}},
-    {"baseIncome", 100}};
+const nlohmann::json kStation = {{"levelBuildData",
+                                  {{{"id", "RoundBox_1"},
+                                    {"buildName", 8},
+                                    {"price", {100, 250, 600}},
+                                    {"buildTime", 1.5},
+                                    {"isNeedFix", false},
+                                    {"unlockCondition", {{{"id", ""}, {"unlockLevel", 0}, {"buildType", 0}}}}},
+                                   {{"id", "Ring_\xE7\x8E\xAF"},
+                                    {"buildName", 7},
+                                    {"price", nlohmann::json::array()},
+                                    {"buildTime", 0.0},
+                                    {"isNeedFix", true},
+                                    {"unlockCondition", nlohmann::json::array()}}}},
+                                 {"baseIncome", 100}};
 
 TEST_F(RecordStoreTest, ARecordComesBackWholeAndASaveReplacesIt) {
   EXPECT_EQ(records_.Load("Level1"), std::nullopt);
@@ -96,13 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadRecord,
     ::testing::Values(BadRecordCase{"CutOffInAList", "'{\"levelBuildData\": [{\"id\": \"Ring_1\", \"price\": [100, 2'",
                                     "{\"levelBuildData\": [{\"id\": \"Ring_1\", \"price\": [100, 2"},
-                      BadRecordCase{"CutOffInAString", "'{\"levelBuildData\": [{\"id\": \"Ri'", "{\"levelBuildData\": [{\"id\": \"Ri"},
-                      BadRecordCase{"Empty", "''", ""},
-                      BadRecordCase{"NotJson", "'baseIncome=100'", "baseIncome=100"},
+                      BadRecordCase{"CutOffInAString", "'{\"levelBuildData\": [{\"id\": \"Ri'",
+                                    "{\"levelBuildData\": [{\"id\": \"Ri"},
+                      BadRecordCase{"Empty", "''", ""}, BadRecordCase{"NotJson", "'baseIncome=100'", "baseIncome=100"},
                       BadRecordCase{"TrailingJunk", "'{\"baseIncome\": 100} extra'", "{\"baseIncome\": 100} extra"},
                       BadRecordCase{"NotUtf8", "CAST(X'7B2261223A2280227D' AS TEXT)", "{\"a\":\"\\x80\"}"},
-                      BadRecordCase{"NumberInsteadOfText", "12", "12"},
-                      BadRecordCase{"Bytes", "X'7B7D'", "{}"}),
+                      BadRecordCase{"NumberInsteadOfText", "12", "12"}, BadRecordCase{"Bytes", "X'7B7D'", "{}"}),
     [](const ::testing::TestParamInfo<BadRecordCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RecordStoreTest, ARecordWithTextThatIsNotUtf8IsNotSaved) {

@@ -71,35 +71,40 @@ TEST_P(WriterReadsBackAsTheTree, ForEveryKindOfValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriterReadsBackAsTheTree,
-    ::testing::Values(
-        WriterCase{"Plain", [](Tree&) {}},
-        WriterCase{"Empty", [](Tree& t) { t = Tree{}; }},
-        WriterCase{"IntegerLimits",
-                   [](Tree& t) {
-                     t.count = INT_MIN;
-                     t.numbers = {INT_MAX, INT_MIN, 0, -1};
-                     t.big = LLONG_MIN;
-                   }},
-        WriterCase{"Floats",
-                   [](Tree& t) {
-                     t.speed = 0.1f;
-                     t.precise = 0.1;
-                   }},
-        WriterCase{"FloatExtremes",
-                   [](Tree& t) {
-                     t.speed = FLT_MAX;
-                     t.precise = -DBL_MIN;
-                   }},
-        WriterCase{"WholeFloats",
-                   [](Tree& t) {
-                     t.speed = 2.0f;
-                     t.precise = -0.0;
-                   }},
-        WriterCase{"TinyFloat", [](Tree& t) { t.speed = 1e-7f; }},
-        WriterCase{"Escapes", [](Tree& t) { t.name = "quote \" back \\ slash / tab\t nl\n cr\r bs\b ff\f nul" + std::string(1, '\0') + "\x01\x1f end"; }},
-        WriterCase{"Unicode", [](Tree& t) { t.words = {"\xE7\xAE\x80\xE4\xBD\x93", "\xF0\x9F\x9A\x80", "caf\xC3\xA9"}; }},
-        WriterCase{"EnumOutsideItsNames", [](Tree& t) { t.single.colour = static_cast<Colour>(77); }},
-        WriterCase{"Flag", [](Tree& t) { t.flag = true; }}),
+    ::testing::Values(WriterCase{"Plain", [](Tree&) {}}, WriterCase{"Empty", [](Tree& t) { t = Tree{}; }},
+                      WriterCase{"IntegerLimits",
+                                 [](Tree& t) {
+                                   t.count = INT_MIN;
+                                   t.numbers = {INT_MAX, INT_MIN, 0, -1};
+                                   t.big = LLONG_MIN;
+                                 }},
+                      WriterCase{"Floats",
+                                 [](Tree& t) {
+                                   t.speed = 0.1f;
+                                   t.precise = 0.1;
+                                 }},
+                      WriterCase{"FloatExtremes",
+                                 [](Tree& t) {
+                                   t.speed = FLT_MAX;
+                                   t.precise = -DBL_MIN;
+                                 }},
+                      WriterCase{"WholeFloats",
+                                 [](Tree& t) {
+                                   t.speed = 2.0f;
+                                   t.precise = -0.0;
+                                 }},
+                      WriterCase{"TinyFloat", [](Tree& t) { t.speed = 1e-7f; }},
+                      WriterCase{"Escapes",
+                                 [](Tree& t) {
+                                   t.name = "quote \" back \\ slash / tab\t nl\n cr\r bs\b ff\f nul" +
+                                            std::string(1, '\0') + "\x01\x1f end";
+                                 }},
+                      WriterCase{"Unicode",
+                                 [](Tree& t) {
+                                   t.words = {"\xE7\xAE\x80\xE4\xBD\x93", "\xF0\x9F\x9A\x80", "caf\xC3\xA9"};
+                                 }},
+                      WriterCase{"EnumOutsideItsNames", [](Tree& t) { t.single.colour = static_cast<Colour>(77); }},
+                      WriterCase{"Flag", [](Tree& t) { t.flag = true; }}),
     [](const ::testing::TestParamInfo<WriterCase>& info) { return std::string(info.param.name); });
 
 TEST(RecordWriter, WritesFieldsInDeclarationOrderWithoutSpaces) {

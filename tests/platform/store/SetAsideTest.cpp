@@ -16,20 +16,20 @@ TEST(Utf8Check, AcceptsUtf8AndRejectsEverythingElse) {
       {"", true},
       {"plain ASCII", true},
       {std::string("nul\0inside", 10), true},
-      {"\xC3\xA9", true},                  // é
-      {"\xE7\xAE\x80", true},              // a CJK character
-      {"\xF0\x9F\x9A\x80", true},          // U+1F680
-      {"\xF4\x8F\xBF\xBF", true},          // U+10FFFF, the last code point
-      {"\xC3", false},                     // cut off
-      {"\xE7\xAE", false},                 // cut off
-      {"\xF0\x9F\x9A", false},             // cut off at the end of the text
-      {"\x80", false},                     // a continuation byte alone
-      {"\xC0\xAF", false},                 // overlong '/'
-      {"\xE0\x80\xAF", false},             // overlong '/'
-      {"\xED\xA0\x80", false},             // a UTF-16 surrogate
-      {"\xF4\x90\x80\x80", false},         // past U+10FFFF
+      {"\xC3\xA9", true},           // é
+      {"\xE7\xAE\x80", true},       // a CJK character
+      {"\xF0\x9F\x9A\x80", true},   // U+1F680
+      {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF, the last code point
+      {"\xC3", false},              // cut off
+      {"\xE7\xAE", false},          // cut off
+      {"\xF0\x9F\x9A", false},      // cut off at the end of the text
+      {"\x80", false},              // a continuation byte alone
+      {"\xC0\xAF", false},          // overlong '/'
+      {"\xE0\x80\xAF", false},      // overlong '/'
+      {"\xED\xA0\x80", false},      // a UTF-16 surrogate
+      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
       {"\xFF", false},
-      {"ok\xC3(", false},                  // lead byte followed by ASCII
+      {"ok\xC3(", false},  // lead byte followed by ASCII
   };
   for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << Printable(c.bytes);
 }

@@ -1,8 +1,8 @@
 #include "platform/store/StoreTransaction.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,7 +39,8 @@ class StoreTransactionTest : public ::testing::Test {
   }
   int& CountCommits(Database& db) {
     commits_ = 0;
-    sqlite3_commit_hook(db.GetHandle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits_);
+    sqlite3_commit_hook(
+        db.GetHandle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits_);
     return commits_;
   }
 
@@ -101,7 +102,10 @@ TEST_F(StoreTransactionTest, AnAbandonedOneKeepsNothingAndSaysNothing) {
   EXPECT_TRUE(db_->IsKeepingProgress());
   EXPECT_TRUE(Log::Recent().empty());
   // The next one is kept as usual.
-  { StoreTransaction next(db_.get()); prefs_.SetInt("Money", 200); }
+  {
+    StoreTransaction next(db_.get());
+    prefs_.SetInt("Money", 200);
+  }
   EXPECT_EQ(StoredInt("Money"), 200);
 }
 
@@ -124,7 +128,10 @@ TEST_F(StoreTransactionTest, AFailedWriteCostsTheWholeActionAndIsToldOnce) {
   EXPECT_FALSE(db_->IsKeepingProgress());
   ASSERT_EQ(Log::Recent().size(), 1u);
   EXPECT_NE(Log::Recent()[0].find("progress of this run is not being kept"), std::string::npos) << Log::Recent()[0];
-  { StoreTransaction again(db_.get()); EXPECT_FALSE(db_->Prepare("INSERT INTO set_aside VALUES(NULL, NULL, 'k', 1, 'r')").Run()); }
+  {
+    StoreTransaction again(db_.get());
+    EXPECT_FALSE(db_->Prepare("INSERT INTO set_aside VALUES(NULL, NULL, 'k', 1, 'r')").Run());
+  }
   EXPECT_EQ(Log::Recent().size(), 1u) << "told once";
 }
 

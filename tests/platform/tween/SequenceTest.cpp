@@ -37,9 +37,9 @@ TEST_F(SequenceTest, InsertAppendIntervalAndCallbackTiming) {
     size_t logged;
   };
   const Sample samples[] = {
-      {2, 0.0f, 0.0f, 0.0f, 0},  {4, 0.25f, 0.0f, 0.0f, 0}, {6, 0.5f, 0.0f, 0.5f, 0},  {8, 0.75f, 0.0f, 1.0f, 0},
-      {9, 0.875f, 0.0f, 1.0f, 0}, {10, 1.0f, 0.0f, 1.0f, 2}, {14, 1.0f, 0.0f, 1.0f, 2}, {18, 1.0f, 0.5f, 1.0f, 2},
-      {22, 1.0f, 1.0f, 1.0f, 3},
+      {2, 0.0f, 0.0f, 0.0f, 0},  {4, 0.25f, 0.0f, 0.0f, 0},  {6, 0.5f, 0.0f, 0.5f, 0},
+      {8, 0.75f, 0.0f, 1.0f, 0}, {9, 0.875f, 0.0f, 1.0f, 0}, {10, 1.0f, 0.0f, 1.0f, 2},
+      {14, 1.0f, 0.0f, 1.0f, 2}, {18, 1.0f, 0.5f, 1.0f, 2},  {22, 1.0f, 1.0f, 1.0f, 3},
   };
   int frame = 0;
   for (const Sample& at : samples) {
@@ -120,9 +120,15 @@ class PageSequenceTest : public SequenceTest {
         .SetAutoKill(false)
         .Pause()
         .SetUpdate(true);
-    open.OnPlay([this] { ++played; canvasOn = true; })
+    open.OnPlay([this] {
+          ++played;
+          canvasOn = true;
+        })
         .OnComplete([this] { ++completed; })
-        .OnRewind([this] { ++rewound; canvasOn = false; });
+        .OnRewind([this] {
+          ++rewound;
+          canvasOn = false;
+        });
   }
   // Pages run on real time: the game clock stands still here.
   void Real(int frames) { Frames(frames, kDt, 0.0f); }
@@ -265,7 +271,8 @@ TEST_F(SequenceTest, PartsLoseTheirNodesOneByOne) {
   int writesX = 0;
   int completed = 0;
   Sequence s = tweens.NewSequence();
-  s.Insert(0.0f, tweens.To<float>(x, [] { return 0.0f; }, [&](float) { ++writesX; }, 1.0f, 2.0f))
+  s.Insert(0.0f, tweens.To<float>(
+                     x, [] { return 0.0f; }, [&](float) { ++writesX; }, 1.0f, 2.0f))
       .Insert(0.0f, tweens.LocalMoveY(y, 10.0f, 2.0f).SetEase(Ease::Linear))
       .OnComplete([&] { ++completed; });
   Seconds(0.5f);

@@ -20,7 +20,8 @@ class TweenFixture : public ::testing::Test {
   // A tween of `value` bound to `node`.
   Tween Value(float end, float duration) { return ValueOf(value, end, duration); }
   Tween ValueOf(float& v, float end, float duration) {
-    return tweens.To<float>(node, [&v] { return v; }, [&v](float x) { v = x; }, end, duration);
+    return tweens.To<float>(
+        node, [&v] { return v; }, [&v](float x) { v = x; }, end, duration);
   }
 
   SceneManager scenes{nullptr};

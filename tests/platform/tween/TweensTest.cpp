@@ -44,8 +44,8 @@ TEST_F(TweensTest, ZeroDurationLandsOnTheFirstUpdate) {
 TEST_F(TweensTest, DelayHoldsTheStartAndReadsTheStartValueAfterIt) {
   struct Case {
     float delay;
-    int framesStill;   // frames with no change
-    int framesToEnd;   // frame on which it completes
+    int framesStill;  // frames with no change
+    int framesToEnd;  // frame on which it completes
   };
   for (const Case c : {Case{0.0f, 0, 8}, Case{0.5f, 4, 12}, Case{0.3f, 2, 11}}) {
     SCOPED_TRACE(c.delay);
@@ -238,7 +238,8 @@ TEST_F(TweensTest, ScaledOrUnscaledTime) {
     bool unscaled;
     float expected;  // after 1/2 s of real time, linear over 1 s
   };
-  const Case cases[] = {{1.0f, false, 0.5f}, {0.0f, false, 0.0f}, {0.0f, true, 0.5f}, {2.0f, false, 1.0f}, {2.0f, true, 0.5f}};
+  const Case cases[] = {
+      {1.0f, false, 0.5f}, {0.0f, false, 0.0f}, {0.0f, true, 0.5f}, {2.0f, false, 1.0f}, {2.0f, true, 0.5f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "scale " << c.timeScale << (c.unscaled ? " unscaled" : " scaled"));
     value = 0.0f;
@@ -254,7 +255,14 @@ TEST_F(TweensTest, TargetDestroyedKillsSilently) {
   float v = 0.0f;
   int writes = 0;
   int callbacks = 0;
-  tweens.To<float>(child, [&] { return v; }, [&](float x) { v = x; ++writes; }, 1.0f, 1.0f)
+  tweens
+      .To<float>(
+          child, [&] { return v; },
+          [&](float x) {
+            v = x;
+            ++writes;
+          },
+          1.0f, 1.0f)
       .OnComplete([&] { ++callbacks; })
       .OnUpdate([&] { ++callbacks; });
   Tween kept = tweens.Scale(child, 2.0f, 1.0f).SetAutoKill(false).Pause();
@@ -351,24 +359,46 @@ TEST_F(TweensTest, NodeShortcuts) {
     EXPECT_NEAR(a.z, b.z, 1e-3f);
   };
   const Case cases[] = {
-      {"world move under a moved parent", [](Tweens& t, Node& n) { t.Move(n, {1, 2, 3}, 1.0f); },
+      {"world move under a moved parent",
+       [](Tweens& t, Node& n) {
+         t.Move(n, {1, 2, 3}, 1.0f);
+       },
        [&](const Node& n) {
          near(n.GetPosition(), {1, 2, 3});
          near(n.GetLocalPosition(), {-9, 2, 3});
        }},
       {"world height only", [](Tweens& t, Node& n) { t.MoveY(n, 4.0f, 1.0f); },
-       [&](const Node& n) { near(n.GetPosition(), {10, 4, 1}); }},
+       [&](const Node& n) {
+         near(n.GetPosition(), {10, 4, 1});
+       }},
       {"local x only", [](Tweens& t, Node& n) { t.LocalMoveX(n, -2.0f, 1.0f); },
-       [&](const Node& n) { near(n.GetLocalPosition(), {-2, 0, 1}); }},
-      {"local move", [](Tweens& t, Node& n) { t.LocalMove(n, {0, 0, 0}, 0.5f); },
-       [&](const Node& n) { near(n.GetLocalPosition(), {0, 0, 0}); }},
+       [&](const Node& n) {
+         near(n.GetLocalPosition(), {-2, 0, 1});
+       }},
+      {"local move",
+       [](Tweens& t, Node& n) {
+         t.LocalMove(n, {0, 0, 0}, 0.5f);
+       },
+       [&](const Node& n) {
+         near(n.GetLocalPosition(), {0, 0, 0});
+       }},
       {"uniform scale", [](Tweens& t, Node& n) { t.Scale(n, 0.0f, 0.5f); },
-       [&](const Node& n) { near(n.GetLocalScale(), {0, 0, 0}); }},
+       [&](const Node& n) {
+         near(n.GetLocalScale(), {0, 0, 0});
+       }},
       {"scale per axis", [](Tweens& t, Node& n) { t.Scale(n, glm::vec3(1, 2, 3), 0.5f); },
-       [&](const Node& n) { near(n.GetLocalScale(), {1, 2, 3}); }},
-      {"local rotation by Euler angles", [](Tweens& t, Node& n) { t.LocalRotate(n, {45, 80, 0}, 1.5f); },
-       [&](const Node& n) { near(n.GetLocalEulerAngles(), {45, 80, 0}); }},
-      {"world rotation under a turned parent", [](Tweens& t, Node& n) {
+       [&](const Node& n) {
+         near(n.GetLocalScale(), {1, 2, 3});
+       }},
+      {"local rotation by Euler angles",
+       [](Tweens& t, Node& n) {
+         t.LocalRotate(n, {45, 80, 0}, 1.5f);
+       },
+       [&](const Node& n) {
+         near(n.GetLocalEulerAngles(), {45, 80, 0});
+       }},
+      {"world rotation under a turned parent",
+       [](Tweens& t, Node& n) {
          n.GetParent()->SetLocalEulerAngles({0, 90, 0});
          t.Rotate(n, {0, 30, 0}, 1.0f);
        },

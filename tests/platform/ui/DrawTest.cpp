@@ -26,11 +26,10 @@ class DrawTest : public UiFixture {
     // The page shows the game's own sprites.
     GameSprites::AddTo(ui->GetSprites());
   }
-  void TearDown() override {
-    ui->ReleaseGraphics();
-  }
+  void TearDown() override { ui->ReleaseGraphics(); }
 
-  Image& AddImage(Node& n, const std::string& sprite, glm::vec4 color = glm::vec4(1.0f), ImageType type = ImageType::Simple) {
+  Image& AddImage(Node& n, const std::string& sprite, glm::vec4 color = glm::vec4(1.0f),
+                  ImageType type = ImageType::Simple) {
     auto& img = n.AddComponent<Image>();
     img.SetSprite(ui->GetSprite(sprite));
     img.color = color;
@@ -68,9 +67,11 @@ class DrawTest : public UiFixture {
     view = &MakeRect(panel, "ScrollView", {0, 0}, {-60, -60}, {0, 0}, {1, 1});
     view->AddComponent<RectMask>();
     Node& content = MakeRect(*view, "Content", {0, 0}, {0, 8 * 190.0f + 20}, {0, 1}, {1, 1}, {0.5f, 1});
-    const char* names[] = {"Solar Array", "太阳能板", "Cargo Dock", "货运码头", "Shipyard", "飛船船塢", "Refinery", "精炼厂"};
+    const char* names[] = {"Solar Array", "太阳能板", "Cargo Dock", "货运码头",
+                           "Shipyard",    "飛船船塢", "Refinery",   "精炼厂"};
     for (int i = 0; i < 8; ++i) {
-      Node& row = MakeRect(content, "Item", {0, -20.0f - 190.0f * static_cast<float>(i)}, {-20, 170}, {0, 1}, {1, 1}, {0.5f, 1});
+      Node& row = MakeRect(content, "Item", {0, -20.0f - 190.0f * static_cast<float>(i)}, {-20, 170}, {0, 1}, {1, 1},
+                           {0.5f, 1});
       AddImage(row, "RowBg", glm::vec4(1.0f), ImageType::Sliced);
       rows.push_back(&row);
       Node& icon = MakeRect(row, "Icon", {90, 0}, {120, 120}, {0, 0.5f}, {0, 0.5f});
@@ -78,7 +79,8 @@ class DrawTest : public UiFixture {
       Node& name = MakeRect(row, "Name", {170, 25}, {360, 60}, {0, 0.5f}, {0, 0.5f}, {0, 0.5f});
       AddText(name, names[i], 44, Rgb(0x24324F), TextAnchor::MiddleLeft);
       Node& lv = MakeRect(row, "Level", {170, -30}, {360, 50}, {0, 0.5f}, {0, 0.5f}, {0, 0.5f});
-      AddText(lv, "Lv." + std::to_string(i + 1) + "  +" + std::to_string(120 * (i + 1)) + "/s", 34, Rgb(0x5B6B8C), TextAnchor::MiddleLeft);
+      AddText(lv, "Lv." + std::to_string(i + 1) + "  +" + std::to_string(120 * (i + 1)) + "/s", 34, Rgb(0x5B6B8C),
+              TextAnchor::MiddleLeft);
       Node& btn = MakeRect(row, "BuildBtn", {-30, 0}, {230, 110}, {1, 0.5f}, {1, 0.5f}, {1, 0.5f});
       AddImage(btn, i == 3 ? "ButtonGray" : "ButtonGreen", glm::vec4(1.0f), ImageType::Sliced);
       btn.AddComponent<Button>().interactable = i != 3;

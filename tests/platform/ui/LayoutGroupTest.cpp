@@ -21,7 +21,8 @@ class LayoutGroupTest : public UiFixture {
 
   Node& AddRow(float height, glm::vec2 anchorMin = {0, 1}, glm::vec2 anchorMax = {1, 1}, glm::vec2 pivot = {0.5f, 1}) {
     const float width = anchorMin.x == anchorMax.x ? 600.0f : -24.0f;
-    return MakeRect(*list, "Row" + std::to_string(list->GetChildCount()), {0, 0}, {width, height}, anchorMin, anchorMax, pivot);
+    return MakeRect(*list, "Row" + std::to_string(list->GetChildCount()), {0, 0}, {width, height}, anchorMin, anchorMax,
+                    pivot);
   }
 
   // The edges of a row in the list's space: top, bottom, left, right.

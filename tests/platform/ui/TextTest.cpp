@@ -36,7 +36,9 @@ TEST(Utf8, DecodesAndReplacesBrokenSequences) {
       {"建造 K", U"建造 K"},
       {"\xF0\x9F\x9A\x80", U"\U0001F680"},
       {"a\xE5\xbb", U"a\uFFFD\uFFFD"},  // cut short
-      {"\xFF" "b", U"\uFFFDb"},
+      {"\xFF"
+       "b",
+       U"\uFFFDb"},
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeUtf8(c.in), c.out) << c.in;
 }
@@ -105,9 +107,9 @@ TEST_F(TextTest, AlignmentPlacesLinesInTheRectangle) {
     TextAnchor anchor;
     int col, row;  // 0 left/top, 1 centre, 2 right/bottom
   };
-  const AlignCase cases[] = {{TextAnchor::UpperLeft, 0, 0},   {TextAnchor::MiddleCenter, 1, 1},
-                             {TextAnchor::LowerRight, 2, 2},  {TextAnchor::UpperRight, 2, 0},
-                             {TextAnchor::MiddleLeft, 0, 1},  {TextAnchor::LowerCenter, 1, 2}};
+  const AlignCase cases[] = {{TextAnchor::UpperLeft, 0, 0},  {TextAnchor::MiddleCenter, 1, 1},
+                             {TextAnchor::LowerRight, 2, 2}, {TextAnchor::UpperRight, 2, 0},
+                             {TextAnchor::MiddleLeft, 0, 1}, {TextAnchor::LowerCenter, 1, 2}};
   for (const auto& c : cases) {
     const LaidText laid = LayoutText(*font, U"Hi 你好", {size, c.anchor, true, 1.0f}, rect);
     ASSERT_EQ(laid.lines.size(), 1u);
@@ -128,7 +130,8 @@ TEST_F(TextTest, AtlasKeepsGlyphsApartAndStartsOverWhenFull) {
   EXPECT_EQ(atlas.Get(U'建', 40)->uv0, copy.uv0);  // cached
   const AtlasGlyph* b = atlas.Get(U'造', 40);
   ASSERT_NE(b, nullptr);
-  const bool apart = b->uv0.x >= copy.uv1.x || b->uv1.x <= copy.uv0.x || b->uv0.y >= copy.uv1.y || b->uv1.y <= copy.uv0.y;
+  const bool apart =
+      b->uv0.x >= copy.uv1.x || b->uv1.x <= copy.uv0.x || b->uv0.y >= copy.uv1.y || b->uv1.y <= copy.uv0.y;
   EXPECT_TRUE(apart);
   // Fill it up: some request must fail, and after a reset the atlas takes glyphs again.
   bool failed = false;
