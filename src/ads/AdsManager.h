@@ -58,6 +58,27 @@ class AdsManager : public Behaviour<AdsManager, Singleton<AdsManager>> {
   // Shows the rewarded ad when one is ready; without one, the no-ad mode grants the reward before
   // this returns; otherwise nothing happens.
   void ShowRewardedAd(ShowAdType type);
+  // A feature's two handlers, added together: `refresh` is told at once whether a rewarded ad is
+  // ready. Without a facade it is told false and nothing is added (false is returned).
+  template <class Feature>
+  static bool Subscribe(Feature& feature) {
+    AdsManager* ads = Instance();
+    if (ads == nullptr) {
+      feature.RefreshAdBtn(false);
+      return false;
+    }
+    feature.RefreshAdBtn(ads->RewardIsLoaded());
+    ads->OnRefreshAdBtn.Add(feature, [&feature](bool loaded) { feature.RefreshAdBtn(loaded); });
+    ads->OnRewardAdFinish.Add(feature, [&feature](ShowAdType type) { feature.RewardAdFinish(type); });
+    return true;
+  }
+  // Removes both of `owner`'s handlers, when the facade is still there.
+  static void Unsubscribe(const Component& owner) {
+    if (AdsManager* ads = Instance()) {
+      ads->OnRefreshAdBtn.Remove(owner);
+      ads->OnRewardAdFinish.Remove(owner);
+    }
+  }
   // OnRefreshAdBtn(rewardIsLoaded), only while the main scene is the active one.
   void ShowAdBtn();
   bool CheckInterstitialAd() const;

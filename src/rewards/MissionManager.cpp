@@ -56,24 +56,10 @@ void MissionManager::Awake() {
   Init();
 }
 
-void MissionManager::Start() {
-  if (AdsManager* ads = AdsManager::Instance()) {
-    RefreshAdBtn(ads->RewardIsLoaded());
-    ads->OnRewardAdFinish.Add(*this, [this](ShowAdType type) { RewardAdFinish(type); });
-    ads->OnRefreshAdBtn.Add(*this, [this](bool loaded) { RefreshAdBtn(loaded); });
-    subscribed_ = true;
-  } else {
-    RefreshAdBtn(false);
-  }
-}
+void MissionManager::Start() { subscribed_ = AdsManager::Subscribe(*this); }
 
 void MissionManager::OnDestroy() {
-  if (subscribed_) {
-    if (AdsManager* ads = AdsManager::Instance()) {
-      ads->OnRewardAdFinish.Remove(*this);
-      ads->OnRefreshAdBtn.Remove(*this);
-    }
-  }
+  if (subscribed_) AdsManager::Unsubscribe(*this);
   Singleton::OnDestroy();
 }
 

@@ -52,24 +52,10 @@ void Stack(Node* parent) {
 
 }  // namespace
 
-void RandomEvents::Start() {
-  if (AdsManager* ads = AdsManager::Instance()) {
-    RefreshAdBtn(ads->RewardIsLoaded());
-    ads->OnRefreshAdBtn.Add(*this, [this](bool loaded) { RefreshAdBtn(loaded); });
-    ads->OnRewardAdFinish.Add(*this, [this](ShowAdType type) { RewardAdFinish(type); });
-    subscribed_ = true;
-  } else {
-    RefreshAdBtn(false);
-  }
-}
+void RandomEvents::Start() { subscribed_ = AdsManager::Subscribe(*this); }
 
 void RandomEvents::OnDestroy() {
-  if (subscribed_) {
-    if (AdsManager* ads = AdsManager::Instance()) {
-      ads->OnRefreshAdBtn.Remove(*this);
-      ads->OnRewardAdFinish.Remove(*this);
-    }
-  }
+  if (subscribed_) AdsManager::Unsubscribe(*this);
   for (Tween& t : delays_) t.Kill();
 }
 

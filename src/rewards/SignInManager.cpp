@@ -62,23 +62,11 @@ void SignInManager::Awake() {
   if (!IsInstance()) return;
   InitData();
   InitItem();
-  if (AdsManager* ads = AdsManager::Instance()) {
-    RefreshAdBtn(ads->RewardIsLoaded());
-    ads->OnRefreshAdBtn.Add(*this, [this](bool loaded) { RefreshAdBtn(loaded); });
-    ads->OnRewardAdFinish.Add(*this, [this](ShowAdType type) { RewardAdFinish(type); });
-    subscribed_ = true;
-  } else {
-    RefreshAdBtn(false);
-  }
+  subscribed_ = AdsManager::Subscribe(*this);
 }
 
 void SignInManager::OnDestroy() {
-  if (subscribed_) {
-    if (AdsManager* ads = AdsManager::Instance()) {
-      ads->OnRefreshAdBtn.Remove(*this);
-      ads->OnRewardAdFinish.Remove(*this);
-    }
-  }
+  if (subscribed_) AdsManager::Unsubscribe(*this);
   glowTurn_.Kill();
   Singleton::OnDestroy();
 }
