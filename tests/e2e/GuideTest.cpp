@@ -133,6 +133,7 @@ TEST(GuideTest, TheWholeFirstRunThroughTapsThenTheFullGame) {
     EXPECT_EQ(InterfaceShown(end), 1);
     EXPECT_TRUE(Rotates(end));
     EXPECT_FALSE(Guide(end)["handShown"].get<bool>());
+    EXPECT_TRUE((*Manager(end, "MenuManager"))["pages"]["signInPage"]["open"].get<bool>()) << "the sign-in follows";
 
     const nlohmann::json later = ReadDumpFile(at("later.json"));
     EXPECT_GT((*Manager(later, "DriftManager"))["liveMeteorites"].get<int>(), 0) << "the field spawns";
