@@ -20,17 +20,6 @@
 namespace dy {
 namespace {
 
-NodeHandle ChildHandle(const Node& node, std::string_view path) {
-  const Node* child = node.Find(path);
-  return child != nullptr ? child->GetHandle() : NodeHandle();
-}
-
-template <class T>
-Ref<T> ChildComponent(const Node& node, std::string_view path) {
-  const Node* child = node.Find(path);
-  return Ref<T>(child != nullptr ? child->GetComponent<T>() : nullptr);
-}
-
 // The states whose target the player should see the ship working on.
 bool ShowsCanvas(SpaceshipStatus s) {
   switch (s) {
@@ -53,16 +42,9 @@ void SpaceshipController::Awake() {
   Node& node = GetNode();
   agent_ = node.GetComponent<NavAgent>();
   movement_ = node.GetComponent<NavMovement>();
-  audioSource_ = node.GetComponent<AudioSource>();
-  canvas_ = ChildHandle(node, "Canvas");
-  operationIcon_ = ChildComponent<Image>(node, "Canvas/Progress/Icon");
-  operationProgress_ = ChildComponent<Image>(node, "Canvas/Progress/Active");
-  fixEffect_ = ChildHandle(node, "Effects/Fix");
-  driftEffect_ = ChildHandle(node, "Effects/Drift");
-  smokeEffect_ = ChildHandle(node, "Effects/Smoke");
-  buildEffect_ = ChildComponent<LineRenderer>(node, "Effects/Build");
+  display_.Find(node);
   // The beam shows only while a new model is being brought in.
-  SetBeam(false);
+  display_.SetBeam(false);
 }
 
 NavAgent* SpaceshipController::Agent() const { return agent_.Get(); }
@@ -103,8 +85,8 @@ void SpaceshipController::RemoveCurrentCommand() {
 }
 
 void SpaceshipController::CloseCommand() {
-  SetCanvasShown(false);
-  SetProgress(0.0f);
+  display_.SetCanvasShown(false);
+  display_.SetProgress(0.0f);
   RemoveCurrentCommand();
 }
 
@@ -115,21 +97,21 @@ void SpaceshipController::SetSpaceshipStatus(Node* destination, SpaceshipStatus 
   status = spaceshipStatus;
   if (destination != nullptr) MoveTo(destination->GetPosition(), false);
   if (!ShowsCanvas(spaceshipStatus)) return;
-  SetCanvasShown(true);
+  display_.SetCanvasShown(true);
   switch (spaceshipStatus) {
     case SpaceshipStatus::GotoBuild:
     case SpaceshipStatus::Build:
-      ShowIcon(kIconBuild);
+      display_.ShowIcon(kIconBuild);
       break;
     case SpaceshipStatus::GotoCollection:
-      ShowIcon(destination != nullptr && destination->CompareTag("Wreckage") ? kIconWreckage : kIconCollect);
+      display_.ShowIcon(destination != nullptr && destination->CompareTag("Wreckage") ? kIconWreckage : kIconCollect);
       break;
     case SpaceshipStatus::GotoFix:
-      ShowIcon(kIconFix);
+      display_.ShowIcon(kIconFix);
       break;
     case SpaceshipStatus::Sail:
-      ShowIcon(kIconSail);
-      SetEffect(smokeEffect_, true);
+      display_.ShowIcon(kIconSail);
+      display_.SetEffect(ShipDisplay::Effect::Smoke, true);
       break;
     default:
       break;
@@ -148,58 +130,6 @@ void SpaceshipController::Resume(bool requestPath) {
   if (agent == nullptr) return;
   agent->SetStopped(false);
   if (requestPath) agent->RequestPath();
-}
-
-// ---- Display, effects, sound ----
-
-void SpaceshipController::ShowIcon(int index) {
-  Image* icon = operationIcon_.Get();
-  if (icon == nullptr) return;
-  // The fleet's own icons when it has them all; else the UI's sprite of that name.
-  std::shared_ptr<const Sprite> sprite;
-  if (const SpaceshipManager* fleet = SpaceshipManager::Instance()) sprite = fleet->StatusIcon(index);
-  const App* app = GetApp();
-  if (!sprite && app != nullptr && app->ui && index >= 0 && index < static_cast<int>(kStatusIconNames.size())) {
-    sprite = app->ui->GetSprite(std::string(kStatusIconNames[static_cast<size_t>(index)]));
-  }
-  if (sprite) icon->SetSprite(std::move(sprite));
-}
-
-void SpaceshipController::SetCanvasShown(bool shown) {
-  if (Node* canvas = canvas_.Get()) canvas->SetActive(shown);
-}
-
-void SpaceshipController::SetEffect(const NodeHandle& effect, bool on) {
-  if (Node* node = effect.Get()) node->SetActive(on);
-}
-
-void SpaceshipController::SetBeam(bool on) {
-  if (LineRenderer* beam = buildEffect_.Get()) beam->SetEnabled(on);
-}
-
-void SpaceshipController::SetProgress(float fill) {
-  if (Image* progress = operationProgress_.Get()) progress->SetFillAmount(fill);
-}
-
-float SpaceshipController::Progress() const {
-  const Image* progress = operationProgress_.Get();
-  return progress != nullptr ? progress->GetFillAmount() : 0.0f;
-}
-
-void SpaceshipController::SwitchSound(ShipSound sound, bool isLoop) {
-  SoundPort& sounds = PortOf<SoundPort>(GetNode());
-  if (!sounds.GetSoundAudio()) return;
-  AudioSource* source = audioSource_.Get();
-  ClipPtr clip = sounds.GetShipClip(sound);
-  if (source == nullptr || !clip) return;
-  source->Stop();
-  source->SetLoop(isLoop);
-  source->SetClip(std::move(clip));
-  source->Play();
-}
-
-void SpaceshipController::StopSound() {
-  if (AudioSource* source = audioSource_.Get()) source->Stop();
 }
 
 // ---- State dump ----

@@ -9,6 +9,7 @@
 
 #include "core/GamePorts.h"
 #include "fleet/BaseCommand.h"
+#include "fleet/ShipDisplay.h"
 #include "fleet/SpaceshipStatus.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Node.h"
@@ -119,16 +120,6 @@ class SpaceshipController : public Behaviour<SpaceshipController> {
   // Sail order.
   void ShrinkAway();
 
-  // Display, effects and sound.
-  void ShowIcon(int index);
-  void SetCanvasShown(bool shown);
-  void SetEffect(const NodeHandle& effect, bool on);
-  void SetBeam(bool on);
-  void SetProgress(float fill);
-  float Progress() const;
-  void SwitchSound(ShipSound sound, bool isLoop);
-  void StopSound();
-
   void Resume(bool requestPath);
   void MoveTo(glm::vec3 worldPosition, bool requestPath);
   Tweens* GetTweens() const;
@@ -138,14 +129,7 @@ class SpaceshipController : public Behaviour<SpaceshipController> {
   Ref<NavMovement> movement_;
   bool isExecuteCommand_ = false;
   NodeHandle moveDestination_;
-  NodeHandle canvas_;
-  Ref<Image> operationIcon_;
-  Ref<Image> operationProgress_;
-  NodeHandle fixEffect_;
-  NodeHandle driftEffect_;
-  NodeHandle smokeEffect_;
-  Ref<LineRenderer> buildEffect_;
-  Ref<AudioSource> audioSource_;
+  ShipDisplay display_;
   NodeHandle buildModel_;
   // The building's place, where the new model is brought back to.
   glm::vec3 buildPosition_{0.0f};

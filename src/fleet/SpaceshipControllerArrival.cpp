@@ -26,10 +26,10 @@ void SpaceshipController::FrameWork() {
       ChooseBuildPosition();
       break;
     case SpaceshipStatus::BuildDone:
-      if (LineRenderer* beam = buildEffect_.Get()) {
-        const Node* model = buildModel_.Get();
-        beam->SetPosition(0, GetNode().GetPosition());
-        beam->SetPosition(1, model != nullptr ? model->GetPosition() : GetNode().GetPosition());
+      if (const Node* model = buildModel_.Get()) {
+        display_.AimBeam(GetNode().GetPosition(), model->GetPosition());
+      } else {
+        display_.AimBeam(GetNode().GetPosition(), GetNode().GetPosition());
       }
       break;
     case SpaceshipStatus::GotoCollection:

@@ -74,17 +74,17 @@ void SpaceshipController::StartHandOver() {
 }
 
 void SpaceshipController::HandOverDone() {
-  SetBeam(true);
+  display_.SetBeam(true);
   Resume(false);
   MoveTo(buildPosition_, true);
   status = SpaceshipStatus::BuildDone;
-  SwitchSound(ShipSound::BuildMove, true);
+  display_.SwitchSound(ShipSound::BuildMove, true);
 }
 
 void SpaceshipController::FinishBuild() {
-  SwitchSound(ShipSound::BuildDone, false);
+  display_.SwitchSound(ShipSound::BuildDone, false);
   if (BuildController* building = TargetBuilding()) building->Upgrading(GetNode());
-  SetBeam(false);
+  display_.SetBeam(false);
   buildModel_ = NodeHandle();
   CloseCommand();
 }
@@ -97,13 +97,14 @@ void SpaceshipController::StartPullIn() {
   Node* object = moveDestination_.Get();
   if (NavAgent* agent = agent_.Get()) agent->SetStopped(true);
   WithObject(object, [](DriftObjectPort& p, Node& o) { p.StopMove(o); });
-  SwitchSound(ShipSound::Inhale, false);
+  display_.SwitchSound(ShipSound::Inhale, false);
   tweens
       ->To<float>(
-          GetNode(), [this] { return Progress(); }, [this](float f) { SetProgress(f); }, 1.0f, kPullInSeconds)
+          GetNode(), [this] { return display_.Progress(); }, [this](float f) { display_.SetProgress(f); }, 1.0f,
+          kPullInSeconds)
       .SetDelay(kPullInDelay)
-      .OnComplete([this] { SetCanvasShown(false); });
-  SetEffect(driftEffect_, true);
+      .OnComplete([this] { display_.SetCanvasShown(false); });
+  display_.SetEffect(ShipDisplay::Effect::Drift, true);
   WithObject(object, [](DriftObjectPort& p, Node& o) { p.StopObjectFlash(o); });
   // Bound to the ship, not the object: an object that goes away mid-pull must not leave the ship
   // stopped for good.
@@ -126,7 +127,7 @@ void SpaceshipController::StartPullIn() {
 
 void SpaceshipController::PulledIn() {
   Resume(false);
-  SetEffect(driftEffect_, false);
+  display_.SetEffect(ShipDisplay::Effect::Drift, false);
   status = SpaceshipStatus::Back;
   Node* object = moveDestination_.Get();
   if (object == nullptr) return;
@@ -179,21 +180,22 @@ void SpaceshipController::StartRepair() {
 }
 
 void SpaceshipController::Hover() {
-  SwitchSound(ShipSound::BuildFix, true);
-  SetEffect(fixEffect_, true);
+  display_.SwitchSound(ShipSound::BuildFix, true);
+  display_.SetEffect(ShipDisplay::Effect::Fix, true);
   Tweens* tweens = GetTweens();
   if (tweens == nullptr) return;
   tweens
       ->To<float>(
-          GetNode(), [this] { return Progress(); }, [this](float f) { SetProgress(f); }, 1.0f, kRepairSeconds)
+          GetNode(), [this] { return display_.Progress(); }, [this](float f) { display_.SetProgress(f); }, 1.0f,
+          kRepairSeconds)
       .SetDelay(kRepairDelay)
       .OnComplete([this] { Repaired(); });
 }
 
 void SpaceshipController::Repaired() {
-  StopSound();
-  SetEffect(fixEffect_, false);
-  SetCanvasShown(false);
+  display_.StopSound();
+  display_.SetEffect(ShipDisplay::Effect::Fix, false);
+  display_.SetCanvasShown(false);
   Tweens* tweens = GetTweens();
   if (tweens != nullptr) tweens->LocalMoveY(GetNode(), 0.0f, fixSeconds_).OnComplete([this] { RepairDone(); });
   PortOf<MissionPort>(GetNode()).HandleMissionData(MissionType::FixBuild, 1);
