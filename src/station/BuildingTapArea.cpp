@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Node.h"
@@ -24,17 +25,7 @@ bool Answers(const Node& part, const Node& building) {
 
 }  // namespace
 
-Shape BuildingTapArea::GetWorldShape() const {
-  const Node& node = GetNode();
-  const glm::mat4& m = node.GetLocalToWorld();
-  Shape shape;
-  shape.kind = Shape::Kind::Box;
-  shape.box.center = glm::vec3(m * glm::vec4(center, 1.0f));
-  shape.box.axes = glm::mat3_cast(node.GetRotation());
-  const glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
-  shape.box.halfExtents = glm::abs(size) * 0.5f * scale;
-  return shape;
-}
+Shape BuildingTapArea::GetWorldShape() const { return WorldBoxShape(GetNode(), center, size); }
 
 std::optional<RayHit> BuildingTapArea::Raycast(const Ray& ray) const {
   const Node& building = GetNode();

@@ -6,8 +6,7 @@
 
 namespace dy {
 
-Shape BoxCollider::GetWorldShape() const {
-  const Node& node = GetNode();
+Shape WorldBoxShape(const Node& node, glm::vec3 center, glm::vec3 size) {
   const glm::mat4& m = node.GetLocalToWorld();
   Shape shape;
   shape.kind = Shape::Kind::Box;
@@ -18,6 +17,8 @@ Shape BoxCollider::GetWorldShape() const {
   shape.box.halfExtents = glm::abs(size) * 0.5f * scale;
   return shape;
 }
+
+Shape BoxCollider::GetWorldShape() const { return WorldBoxShape(GetNode(), center, size); }
 
 void BoxCollider::Dump(nlohmann::json& out) const {
   Collider::Dump(out);
