@@ -9,11 +9,13 @@
 #include <sstream>
 #include <thread>
 
+#include "app/Gestures.h"
 #include "app/SaveTransfer.h"
 #include "app/Script.h"
 #include "app/Session.h"
 #include "app/StartupWork.h"
 #include "app/WebHost.h"
+#include "app/autoplay/Autoplay.h"
 #include "platform/assets/AssetLocator.h"
 #include "platform/calendar/Calendar.h"
 #include "platform/calendar/ManualClock.h"
@@ -30,9 +32,6 @@ namespace dy {
 namespace {
 
 constexpr const char* kAssetsVariable = "DRIFTYARD_ASSETS";
-
-// Two script fingers start this far apart for a pinch, around the screen's centre.
-constexpr float kPinchStartDistance = 300.0f;
 
 bool WriteJson(const std::string& path, const nlohmann::json& json) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -63,8 +62,7 @@ std::string ReadScript(const std::string& path, std::string& text) {
 // window, `present` shows each frame once it is made.
 class ScriptRunner {
  public:
-  ScriptRunner(Session& session, double dt, std::function<void()> present = {})
-      : session_(session), dt_(dt), present_(std::move(present)) {}
+  ScriptRunner(Session& session, Gestures& fingers) : session_(session), fingers_(fingers) {}
 
   // Empty on success, else the message naming the line.
   std::string Run(const std::vector<ScriptCommand>& commands) {
@@ -75,23 +73,6 @@ class ScriptRunner {
     return {};
   }
 
-  void Frames(long long n) {
-    for (long long i = 0; i < n; ++i) {
-      session_.Tick(static_cast<float>(dt_));
-      if (present_) present_();
-    }
-  }
-
-  // Exactly `seconds` of real time at any frame time: whole frames, then one shorter frame for
-  // what is left (a 0.3 s wait at a 0.25 s step is 0.3 s, not 0.5 s).
-  void Wait(double seconds) {
-    // A count a rounding short of a whole number is that number (2.5 s at 1/60 s is 150 frames).
-    const long long whole = static_cast<long long>(std::floor(seconds / dt_ + 1e-6));
-    Frames(whole);
-    const double rest = seconds - static_cast<double>(whole) * dt_;
-    if (rest > 1e-6 * dt_) session_.Tick(static_cast<float>(rest));
-  }
-
  private:
   Input& GetInput() { return *session_.GetApp().input; }
 
@@ -99,28 +80,28 @@ class ScriptRunner {
     using Op = ScriptCommand::Op;
     switch (c.op) {
       case Op::Wait:
-        Wait(c.numbers[0]);
+        fingers_.Wait(c.numbers[0]);
         return {};
       case Op::Frames:
-        Frames(c.integer);
+        fingers_.Frames(c.integer);
         return {};
       case Op::Tap:
         return TapPath(c.text);
       case Op::TapAt:
-        Tap({c.numbers[0], c.numbers[1]});
+        fingers_.Tap({c.numbers[0], c.numbers[1]});
         return {};
       case Op::Drag:
-        Drag({c.numbers[0], c.numbers[1]}, {c.numbers[2], c.numbers[3]}, c.integer);
+        fingers_.Drag({c.numbers[0], c.numbers[1]}, {c.numbers[2], c.numbers[3]}, c.integer);
         return {};
       case Op::Pinch:
-        Pinch(static_cast<float>(c.numbers[0]), c.integer);
+        fingers_.Pinch(static_cast<float>(c.numbers[0]), c.integer);
         return {};
       case Op::Key:
         GetInput().InjectKeyDown(KeyFromName(c.text));
-        Frames(1);
+        fingers_.Frames(1);
         return {};
       case Op::ClockAdd:
-        return MoveClock(c.numbers[0]);
+        return session_.MoveClock(c.numbers[0]) ? "" : "the clock is not the host's";
       case Op::ClockSet:
         return SetClock(c.text);
       case Op::Restart:
@@ -169,54 +150,7 @@ class ScriptRunner {
     if (node == nullptr) return "no active node at " + path;
     const std::optional<glm::vec2> at = session_.ScreenPositionOf(*node);
     if (!at) return "the node at " + path + " is not on the screen";
-    Tap(*at);
-    return {};
-  }
-
-  void Tap(glm::vec2 at) {
-    GetInput().InjectPress(at);
-    Frames(1);
-    GetInput().InjectRelease(at);
-    Frames(1);
-  }
-
-  // `steps` moves, one a frame (the parser made them from the gesture's seconds).
-  void Drag(glm::vec2 from, glm::vec2 to, long long steps) {
-    GetInput().InjectPress(from);
-    Frames(1);
-    for (long long i = 1; i <= steps; ++i) {
-      GetInput().InjectMove(glm::mix(from, to, static_cast<float>(i) / static_cast<float>(steps)));
-      Frames(1);
-    }
-    GetInput().InjectRelease(to);
-    Frames(1);
-  }
-
-  void Pinch(float change, long long steps) {
-    const glm::vec2 centre = glm::vec2(session_.GetApp().screenSize) * 0.5f;
-    // Start wide enough that a closing pinch never crosses the fingers over.
-    const float start = std::max(kPinchStartDistance, -change + 40.0f);
-    auto place = [&](float distance, int finger) {
-      return centre + glm::vec2(finger == 0 ? -0.5f : 0.5f, 0.0f) * distance;
-    };
-    GetInput().InjectPress(place(start, 0), 0);
-    GetInput().InjectPress(place(start, 1), 1);
-    Frames(1);
-    for (long long i = 1; i <= steps; ++i) {
-      const float d = start + change * static_cast<float>(i) / static_cast<float>(steps);
-      GetInput().InjectMove(place(d, 0), 0);
-      GetInput().InjectMove(place(d, 1), 1);
-      Frames(1);
-    }
-    GetInput().InjectRelease(place(start + change, 0), 0);
-    GetInput().InjectRelease(place(start + change, 1), 1);
-    Frames(1);
-  }
-
-  std::string MoveClock(double seconds) {
-    ManualClock* clock = session_.GetApp().calendar->GetManualClock();
-    if (clock == nullptr) return "the clock is not the host's";
-    clock->Advance(seconds);
+    fingers_.Tap(*at);
     return {};
   }
 
@@ -230,8 +164,7 @@ class ScriptRunner {
   }
 
   Session& session_;
-  double dt_;
-  std::function<void()> present_;
+  Gestures& fingers_;
 };
 
 // The script of the run, parsed; an empty list without one. False, with the message printed,
@@ -252,17 +185,38 @@ bool ReadScript(const Options& options, std::vector<ScriptCommand>& commands) {
   return true;
 }
 
-// The end of a run: the state dump and what was heard, as the options ask.
-int Finish(const Options& options, Session& session) {
-  if (options.dump && !WriteJson(*options.dump, session.Dump())) {
-    Complain("cannot write " + *options.dump);
-    return kExitFailure;
+// The end of a run: the state dump (with what the autoplay did, when it played) and what was
+// heard, as the options ask.
+int Finish(const Options& options, Session& session, const nlohmann::json& autoplay = nullptr) {
+  if (options.dump) {
+    nlohmann::json dump = session.Dump();
+    if (!autoplay.is_null()) dump["autoplay"] = autoplay;
+    if (!WriteJson(*options.dump, dump)) {
+      Complain("cannot write " + *options.dump);
+      return kExitFailure;
+    }
   }
   if (!session.WriteAudioOut()) {
     Complain("cannot write " + *options.audioOut);
     return kExitFailure;
   }
   return kExitOk;
+}
+
+// With --autoplay the game plays itself after the script; its summary, or null without it.
+nlohmann::json PlayItself(const Options& options, Session& session, Gestures& fingers,
+                          std::function<bool()> stopRequested = {}) {
+  if (!options.autoplay) return nullptr;
+  AutoplaySettings settings;
+  settings.style = AutoplayStyleFromName(options.autoplayStyle).value_or(AutoplayStyle::Attentive);
+  // A windowed demo without a seed plays differently each time, as the game itself does.
+  settings.seed = options.seed.value_or(
+      options.headless ? 1 : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  if (options.autoplayLimit) settings.limit = *options.autoplayLimit;
+  Autoplay player(session, fingers, settings);
+  player.stopRequested = std::move(stopRequested);
+  player.Run();
+  return player.Summary();
 }
 
 std::optional<DateTime> StartInstant(const Options& options, std::string& error) {
@@ -295,14 +249,16 @@ int RunHeadless(const Options& options, DateTime start, std::shared_ptr<StartupW
   // most of such a run's time).
   session.SetDrawing(false);
   session.Start();
-  ScriptRunner runner(session, options.dt);
+  Gestures fingers(session, options.dt);
+  ScriptRunner runner(session, fingers);
   if (std::string error = runner.Run(commands); !error.empty()) {
     Complain(*options.script + ": " + error);
     return kExitBadInput;
   }
+  const nlohmann::json played = PlayItself(options, session, fingers);
   if (options.screenshot) {
     session.SetDrawing(true);
-    runner.Frames(options.frames - 1);
+    fingers.Frames(options.frames - 1);
     // The last frame is drawn and read back before anything is presented.
     session.Tick(static_cast<float>(options.dt));
     const glm::ivec2 size = window->GetFramebufferSize();
@@ -311,7 +267,7 @@ int RunHeadless(const Options& options, DateTime start, std::shared_ptr<StartupW
       return kExitFailure;
     }
   }
-  return Finish(options, session);
+  return Finish(options, session, played);
 }
 
 #ifndef __EMSCRIPTEN__
@@ -322,19 +278,21 @@ constexpr double kHiddenTickSeconds = 0.1;
 // A frame longer than this (a breakpoint, a stalled machine) counts as this long.
 constexpr double kLongestFrame = 0.25;
 
-// A scripted run in the window: every frame of the script drawn and shown, at --dt each; the run
-// ends with the script.
+// A scripted or self-playing run in the window: every frame drawn and shown, at --dt each; the
+// run ends with the script, then with the autoplay (or when the window is closed).
 int RunWindowedScript(const Options& options, Session& session, Window& window,
                       const std::vector<ScriptCommand>& commands) {
-  ScriptRunner runner(session, options.dt, [&window] {
+  Gestures fingers(session, options.dt, [&window] {
     window.PollEvents();
     window.SwapBuffers();
   });
+  ScriptRunner runner(session, fingers);
   if (std::string error = runner.Run(commands); !error.empty()) {
     std::fprintf(stderr, "driftyard: %s: %s\n", options.script->c_str(), error.c_str());
     return kExitBadInput;
   }
-  return Finish(options, session);
+  const nlohmann::json played = PlayItself(options, session, fingers, [&window] { return window.ShouldClose(); });
+  return Finish(options, session, played);
 }
 
 int RunWindowed(const Options& options, DateTime start, std::shared_ptr<StartupWork> work) {
@@ -347,7 +305,7 @@ int RunWindowed(const Options& options, DateTime start, std::shared_ptr<StartupW
   }
   Session session(options, DataDirOf(options), start, window.get(), std::move(work));
   session.Start();
-  if (options.script) return RunWindowedScript(options, session, *window, commands);
+  if (options.script || options.autoplay) return RunWindowedScript(options, session, *window, commands);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   int frames = 0;

@@ -29,6 +29,7 @@ std::string UsageText() {
          "                 [--utc 2026-12-22T10:00:00Z] [--dt SECONDS] [--lang NAME]\n"
          "                 [--script FILE] [--dump FILE] [--window WxH] [--screenshot FILE --frames N]\n"
          "                 [--audio-out FILE]\n"
+         "                 [--autoplay [--autoplay-style attentive|casual|idle] [--autoplay-limit SECONDS]]\n"
          "       driftyard [--data-dir DIR] --export-save FILE | --import-save FILE\n";
 }
 
@@ -43,6 +44,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     if (arg == "--headless") {
       o.headless = true;
+      continue;
+    }
+    if (arg == "--autoplay") {
+      o.autoplay = true;
       continue;
     }
     if (arg == "--help" || arg == "-h") {
@@ -84,6 +89,15 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       o.screenshot = value;
     } else if (arg == "--frames") {
       if (!ParseNumber(value, o.frames) || o.frames < 1) return fail("--frames needs a count of at least 1");
+    } else if (arg == "--autoplay-style") {
+      if (value != "attentive" && value != "casual" && value != "idle")
+        return fail("--autoplay-style needs attentive, casual or idle, not " + value);
+      o.autoplayStyle = value;
+    } else if (arg == "--autoplay-limit") {
+      double limit = 0;
+      if (!ParseNumber(value, limit) || !std::isfinite(limit) || limit <= 0)
+        return fail("--autoplay-limit needs seconds above 0, not " + value);
+      o.autoplayLimit = limit;
     } else if (arg == "--export-save") {
       o.exportSave = value;
     } else if (arg == "--import-save") {
@@ -96,6 +110,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     ++i;
   }
   if (o.exportSave && o.importSave) return fail("--export-save and --import-save go one at a time");
+  if (!o.autoplay && (o.autoplayLimit || o.autoplayStyle != "attentive"))
+    return fail("--autoplay-style and --autoplay-limit go with --autoplay");
   return parsed;
 }
 

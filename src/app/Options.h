@@ -27,6 +27,11 @@ struct Options {
   // Mixes the sound through OpenAL's loopback device instead of a sound card and writes what was
   // heard to this WAV file (stereo, 16-bit, 44.1 kHz) when the run ends.
   std::optional<std::string> audioOut;
+  // The game plays itself (src/app/autoplay): as a player of this style, until the last level is
+  // complete or this many seconds of the player's time have passed.
+  bool autoplay = false;
+  std::string autoplayStyle = "attentive";
+  std::optional<double> autoplayLimit;
   int frames = 1;
   int windowWidth = 540;
   int windowHeight = 960;

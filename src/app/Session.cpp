@@ -279,6 +279,13 @@ void Session::Tick(float realSeconds) {
   }
 }
 
+bool Session::MoveClock(double seconds) {
+  ManualClock* clock = app_ ? app_->calendar->GetManualClock() : nullptr;
+  if (clock == nullptr) return false;
+  clock->Advance(seconds);
+  return true;
+}
+
 bool Session::WriteAudioOut() const {
   if (!options_.audioOut) return true;
   return WriteWav(*options_.audioOut, WavData{kHeardRate, 2, heard_});

@@ -56,6 +56,8 @@ class Session {
   };
   bool SetWorld(const World& change);
   void Tick(float realSeconds);
+  // Moves the host's UTC clock by `seconds` (either way); false when the clock is the system's.
+  bool MoveClock(double seconds);
   // Whether frames are drawn (with a window); kept across restarts. The game runs the same
   // either way: nothing it does depends on a frame having been drawn.
   void SetDrawing(bool drawing);

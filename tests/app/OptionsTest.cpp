@@ -63,16 +63,55 @@ TEST(OptionsTest, DefaultsWithoutArguments) {
 
 TEST(OptionsTest, RefusesBadValues) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--seed"},        {"--seed", "-1"},   {"--seed", "x"},     {"--dt", "0"},
-      {"--dt", "2"},     {"--dt", "inf"},    {"--window", "540"}, {"--window", "0x10"},
-      {"--frames", "0"}, {"--bogus", "1"},   {"stray"},           {"--data-dir", ""},
-      {"--assets", ""},  {"--assets"},       {"--audio-out", ""}, {"--audio-out"},
-      {"--dt", "nan"},   {"--dt", "-0.05"},  {"--dt", "-0"},      {"--dt", "1e-300"},
-      {"--dt", "1e-39"}, {"--dt", "1e-400"}, {"--dt", "-inf"},    {"--frames", "99999999999"},
+      {"--seed"},
+      {"--seed", "-1"},
+      {"--seed", "x"},
+      {"--dt", "0"},
+      {"--dt", "2"},
+      {"--dt", "inf"},
+      {"--window", "540"},
+      {"--window", "0x10"},
+      {"--frames", "0"},
+      {"--bogus", "1"},
+      {"stray"},
+      {"--data-dir", ""},
+      {"--assets", ""},
+      {"--assets"},
+      {"--audio-out", ""},
+      {"--audio-out"},
+      {"--dt", "nan"},
+      {"--dt", "-0.05"},
+      {"--dt", "-0"},
+      {"--dt", "1e-300"},
+      {"--dt", "1e-39"},
+      {"--dt", "1e-400"},
+      {"--dt", "-inf"},
+      {"--frames", "99999999999"},
+      {"--autoplay", "--autoplay-style", "lazy"},
+      {"--autoplay", "--autoplay-style"},
+      {"--autoplay", "--autoplay-limit", "0"},
+      {"--autoplay", "--autoplay-limit", "-5"},
+      {"--autoplay", "--autoplay-limit", "inf"},
+      {"--autoplay", "--autoplay-limit", "1h"},
+      {"--autoplay-limit", "60"},
+      {"--autoplay-style", "idle"},
   };
   for (const auto& args : cases) {
     EXPECT_NE(ParseOptions(args).error, "") << args[0];
   }
+}
+
+TEST(OptionsTest, ReadsTheAutoplay) {
+  const ParsedOptions p = ParseOptions({"--autoplay", "--autoplay-style", "idle", "--autoplay-limit", "90.5"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_TRUE(p.options.autoplay);
+  EXPECT_EQ(p.options.autoplayStyle, "idle");
+  EXPECT_DOUBLE_EQ(*p.options.autoplayLimit, 90.5);
+  const ParsedOptions plain = ParseOptions({"--autoplay"});
+  ASSERT_EQ(plain.error, "");
+  EXPECT_EQ(plain.options.autoplayStyle, "attentive");
+  EXPECT_FALSE(plain.options.autoplayLimit.has_value());
+  EXPECT_FALSE(ParseOptions({}).options.autoplay);
 }
 
 // The smallest frame time that a frame's float seconds still hold is taken; below it, every frame
