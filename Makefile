@@ -82,6 +82,17 @@ killtest: ensure-deps
 	DY_KILLTEST_JOBS=$(JOBS) ./build/release/tests/e2e/test_e2e_kill --gtest_also_run_disabled_tests \
 		--gtest_filter='KillTest.DISABLED_*'
 
+# A day of play under ASan and UBSan: the autoplay plays 24 hours of game time in one process,
+# checked every simulated minute, with kills and restarts at random moments; LeakSanitizer looks
+# at the end. `make test` plays one hour of it. SOAK_HOURS sets another length.
+SOAK_HOURS ?= 24
+.PHONY: soak
+soak: ensure-deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS) --target test_app_soak
+	DY_SOAK_HOURS=$(SOAK_HOURS) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ALSOFT_DRIVERS=null ./build/asan/tests/app/test_app_soak
+
 clean:
 	rm -rf build
 

@@ -100,21 +100,28 @@ void Autoplay::Drag(glm::vec2 from, glm::vec2 to, double seconds, const std::str
   fingers_.Drag(from, to, steps);
 }
 
-void Autoplay::Run() {
-  if (settings_.style == AutoplayStyle::Idle) visitEnds_ = Seconds() + Uniform(120.0, 300.0);
-  while (!finished_ && Seconds() < settings_.limit) {
+void Autoplay::RunUntil(double seconds) {
+  const double end = std::min(seconds, settings_.limit);
+  if (settings_.style == AutoplayStyle::Idle && visitEnds_ <= 0.0) visitEnds_ = Seconds() + Uniform(120.0, 300.0);
+  while (!finished_ && Seconds() < end) {
     if (stopRequested && stopRequested()) return;
     const double pause = Step();
     if (finished_) break;
-    fingers_.Wait(std::min(pause, std::max(settings_.limit - Seconds(), fingers_.FrameSeconds())));
-    if (settings_.style == AutoplayStyle::Idle && Seconds() >= visitEnds_ && Seconds() < settings_.limit) Leave();
+    fingers_.Wait(std::min(pause, std::max(end - Seconds(), fingers_.FrameSeconds())));
+    if (settings_.style == AutoplayStyle::Idle && Seconds() >= visitEnds_) Leave();
   }
 }
 
 // The idle player puts the phone away for some hours: the game is ended as if killed, the clock
 // moves on while it is closed, and it is opened again.
 void Autoplay::Leave() {
-  const double away = std::min(Uniform(3.0, 7.0) * 3600.0, std::max(0.0, settings_.limit - Seconds()));
+  const double away = Uniform(3.0, 7.0) * 3600.0;
+  // A time away that reaches past the limit ends the run with the game still open: the last
+  // look is at a game that runs, not at one not yet started.
+  if (Seconds() + away >= settings_.limit) {
+    away_ = std::max(away_, settings_.limit - fingers_.Elapsed());
+    return;
+  }
   Record("leave");
   session_.MoveClock(away);
   away_ += away;
@@ -146,8 +153,9 @@ void Autoplay::NoteProgress(const PlayerView& view) {
     return;
   }
   if (completeSince_ < 0.0) completeSince_ = Seconds();
-  if (Seconds() - completeSince_ >= kCompleteWait) {
-    finished_ = true;
+  if (Seconds() - completeSince_ >= kCompleteWait && !completeNoted_) {
+    completeNoted_ = true;
+    finished_ = !settings_.keepPlaying;
     Record("last level complete");
   }
 }
@@ -252,6 +260,8 @@ bool Autoplay::HandleField(const PlayerView& view) {
     std::erase_if(tapped_, [&](const auto& t) { return now - t.second > kTappedMemory; });
     std::vector<const SeenObject*> fresh;
     for (const SeenObject& o : view.Objects()) {
+      // A tank pays only for an ad: a player who skips ads leaves it be.
+      if (!TakesAds() && o.kind == "MaterialTank") continue;
       const bool seen = std::any_of(tapped_.begin(), tapped_.end(), [&](const auto& t) { return t.first == o.node; });
       if (!seen && view.ReachesWorld(session_.GetApp(), o.at)) fresh.push_back(&o);
     }
@@ -291,7 +301,7 @@ nlohmann::json Autoplay::Summary() const {
           {"taps", taps_},
           {"drags", drags_},
           {"restarts", restarts_},
-          {"finished", finished_},
+          {"finished", completeNoted_},
           {"actions", actions}};
 }
 

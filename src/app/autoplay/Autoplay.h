@@ -31,6 +31,9 @@ struct AutoplaySettings {
   std::uint64_t seed = 1;
   // Seconds of the player's time (played, and away for the idle player) after which the run ends.
   double limit = 24.0 * 3600.0;
+  // Plays on after the last level is complete (a long run that looks at the game, not at the
+  // player's progress).
+  bool keepPlaying = false;
 };
 
 // A player made of code: it looks at the screen (PlayerView), decides as a player would, and acts
@@ -49,11 +52,15 @@ class Autoplay {
   std::function<bool()> stopRequested;
 
   // Plays until the last level is complete, the limit is reached or a stop is requested.
-  void Run();
+  void Run() { RunUntil(settings_.limit); }
+  // The same, ending at `seconds` of the player's time if that comes before the limit; a later
+  // call plays on from there.
+  void RunUntil(double seconds);
 
   // The player's time so far: frames played, plus time away between the idle player's visits.
   double Seconds() const;
-  bool Finished() const { return finished_; }
+  // Whether the last level has been seen complete.
+  bool Finished() const { return completeNoted_; }
   // What the run did: style, time, taps, drags, restarts, whether it finished, actions by name.
   nlohmann::json Summary() const;
 
@@ -93,6 +100,7 @@ class Autoplay {
   std::string sailedFrom_;
   double completeSince_ = -1.0;
   bool finished_ = false;
+  bool completeNoted_ = false;
   long long taps_ = 0;
   long long drags_ = 0;
   long long restarts_ = 0;

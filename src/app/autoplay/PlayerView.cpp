@@ -61,10 +61,13 @@ PlayerView PlayerView::Look(App& app) {
   PlayerView view;
   view.screen_ = glm::vec2(app.screenSize);
   if (app.ui) {
+    std::vector<SeenElement> clearButtons;
     for (const UiLayer& layer : app.ui->CollectLayers(app.scenes, app.screenSize)) {
       for (const UiElement& e : layer.elements) {
         const GroupState group = e.Group();
-        if (group.alpha * e.graphic->GetTintedColor().a < kFaintest) continue;
+        // A clear button over a picture (a bubble, a slot) is seen where what it holds is.
+        const bool clear = e.graphic->GetTintedColor().a < kFaintest;
+        if (group.alpha < kFaintest || (clear && e.graphic->GetNode().GetComponent<Selectable>() == nullptr)) continue;
         const RectTransform* rect = e.graphic->GetRectTransform();
         if (rect == nullptr) continue;
         SeenElement seen;
@@ -86,8 +89,14 @@ PlayerView PlayerView::Look(App& app) {
         if (const auto* text = node.GetComponent<Text>()) seen.text = text->GetText();
         if (const auto* button = node.GetComponent<Selectable>())
           seen.pressable = button->IsEnabled() && button->IsInteractable();
-        view.elements_.push_back(std::move(seen));
+        (clear ? clearButtons : view.elements_).push_back(std::move(seen));
       }
+    }
+    for (SeenElement& button : clearButtons) {
+      const bool holdsSeen = std::any_of(view.elements_.begin(), view.elements_.end(), [&](const SeenElement& e) {
+        return e.node != button.node && e.node->IsChildOf(*button.node);
+      });
+      if (holdsSeen) view.elements_.push_back(std::move(button));
     }
   }
   const Camera* camera = Camera::FindMain(app.scenes);
