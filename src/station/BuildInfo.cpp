@@ -31,4 +31,9 @@ void ApplyAffordability(BuildInfo& info, int money) {
   info.status = Affordability(info, money);
 }
 
+const BuildUnlockCondition* NextUnlockCondition(const BuildInfo& info) {
+  if (info.curLevel < 0 || static_cast<size_t>(info.curLevel) >= info.unlockCondition.size()) return nullptr;
+  return &info.unlockCondition[static_cast<size_t>(info.curLevel)];
+}
+
 }  // namespace dy

@@ -58,4 +58,8 @@ BuildStatus Affordability(const BuildInfo& info, int money);
 // Applies the rule to a building that is Upgrade or Poor; Lock and Done are left as they are.
 void ApplyAffordability(BuildInfo& info, int money);
 
+// The condition the building's next level waits for; nullptr when it has none (fully built, or a
+// condition list shorter than the levels).
+const BuildUnlockCondition* NextUnlockCondition(const BuildInfo& info);
+
 }  // namespace dy

@@ -78,4 +78,17 @@ void BuildItemView::SetShown(Node& root, std::string_view path, bool shown) {
   if (node != nullptr && node->IsActiveSelf() != shown) node->SetActive(shown);
 }
 
+std::string BuildItemView::TextAt(const Node& root, std::string_view path) {
+  const Node* node = root.Find(path);
+  if (node == nullptr) return {};
+  if (const auto* text = node->GetComponent<Text>()) return text->GetText();
+  if (const auto* localized = node->GetComponent<LocalizedText>()) return localized->GetTerm();
+  return {};
+}
+
+bool BuildItemView::ShownAt(const Node& root, std::string_view path) {
+  const Node* node = root.Find(path);
+  return node != nullptr && node->IsActiveSelf();
+}
+
 }  // namespace dy

@@ -36,6 +36,11 @@ struct BuildItemView {
   static void SetTerm(Node& root, std::string_view path, std::string term);
   static void SetSprite(Node& root, std::string_view path, std::shared_ptr<const Sprite> sprite);
   static void SetShown(Node& root, std::string_view path, bool shown);
+
+  // What the state dump reads back: a label's text or a localized element's term ("" without
+  // either), and whether an element is switched on.
+  static std::string TextAt(const Node& root, std::string_view path);
+  static bool ShownAt(const Node& root, std::string_view path);
 };
 
 }  // namespace dy

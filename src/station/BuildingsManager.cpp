@@ -1,11 +1,13 @@
 #include "station/BuildingsManager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
 #include "core/GamePorts.h"
 #include "core/LocalData.h"
+#include "core/SaveAction.h"
 #include "core/SaveTable.h"
 #include "platform/app/App.h"
 #include "platform/render/Material.h"
@@ -14,7 +16,6 @@
 #include "platform/store/RecordStore.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/LocalizedText.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "station/BaseUtils.h"
@@ -22,7 +23,6 @@
 #include "station/DataAssets.h"
 #include "station/StationPorts.h"
 #include "station/StationRecordCheck.h"
-#include "station/UiBuildItem.h"
 #include "util/Utils.h"
 
 namespace dy {
@@ -36,30 +36,39 @@ constexpr int kPatrolMaxMarginExclusive = 30;
 
 bool NamedLike(const Node* model, const std::string& name) { return model != nullptr && model->GetName() == name; }
 
-std::string TextAt(const Node& root, const char* path) {
-  const Node* node = root.Find(path);
-  if (node == nullptr) return {};
-  if (const auto* text = node->GetComponent<Text>()) return text->GetText();
-  if (const auto* localized = node->GetComponent<LocalizedText>()) return localized->GetTerm();
-  return {};
-}
-
-bool ShownAt(const Node& root, const char* path) {
-  const Node* node = root.Find(path);
-  return node != nullptr && node->IsActiveSelf();
+const BuildInfo* FindRecord(const BuildData& data, const std::string& id) {
+  for (const BuildInfo& info : data.levelBuildData) {
+    if (info.id == id) return &info;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
-BuildingsManager::~BuildingsManager() { DropWearSaveStep(); }
+BuildingsManager::BuildingsManager(const BuildingsManager& other)
+    : Behaviour(other),
+      items_(other.items_),
+      panel_(other.panel_),
+      tips_(other.tips_),
+      progress_(other.progress_),
+      wear_(other.wear_),
+      buildList(other.buildList),
+      buildData(other.buildData),
+      levelData(other.levelData),
+      levelModels(other.levelModels),
+      levelParent(other.levelParent),
+      planetModels(other.planetModels),
+      skyBox(other.skyBox),
+      spaceStationCenter(other.spaceStationCenter),
+      spaceStationLength(other.spaceStationLength),
+      converter(other.converter),
+      buildTipTemplate(other.buildTipTemplate),
+      buildEffect(other.buildEffect) {}
 
 void BuildingsManager::Awake() {
   Singleton::Awake();
   if (!IsInstance()) return;
-  if (App* app = GetApp(); app != nullptr && wearSaveStep.app == nullptr) {
-    wearSaveStep.app = app;
-    wearSaveStep.id = app->AddFrameEndStep([this] { FlushWear(); });
-  }
+  if (App* app = GetApp()) wear_.Start(*app, [this] { SaveBuildData(); });
   LoadBuildData();
   InitBuildInfo();
   CreateBuildItems();
@@ -72,7 +81,7 @@ void BuildingsManager::Start() {
 
 void BuildingsManager::OnDestroy() {
   // Wear still pending is dropped with the scene: the level may already be another one.
-  DropWearSaveStep();
+  wear_.Stop();
   Singleton::OnDestroy();
 }
 
@@ -159,29 +168,7 @@ void BuildingsManager::SaveBuildData() {
   App* app = GetApp();
   if (app == nullptr || !app->records) return;
   SaveRecord(*app->records, DataAssets::LevelName(LocalData::levelName), buildData);
-  // The whole record went out: any wear noted so far with it.
-  wearPending = false;
-  lastSavedAt = app->time.GetUnscaledTime();
-  lastSavedFrame = app->time.GetFrameCount();
-}
-
-void BuildingsManager::NoteWear() { wearPending = true; }
-
-void BuildingsManager::FlushWear() {
-  if (!wearPending) return;
-  App* app = GetApp();
-  if (app == nullptr) return;
-  // A hair under the second: the wear clock and the app's clock add the same frames in another
-  // order, and a save due on the second must not slip a frame.
-  constexpr double kWearSavePeriod = 1.0 - 1e-6;
-  if (app->time.GetFrameCount() == lastSavedFrame || app->time.GetUnscaledTime() - lastSavedAt < kWearSavePeriod)
-    return;
-  SaveBuildData();
-}
-
-void BuildingsManager::DropWearSaveStep() {
-  if (wearSaveStep.app != nullptr) wearSaveStep.app->RemoveFrameEndStep(wearSaveStep.id);
-  wearSaveStep.app = nullptr;
+  wear_.Saved(*app);
 }
 
 glm::vec3 BuildingsManager::GetSpaceshipPatrolPosition() {
@@ -206,49 +193,168 @@ BuildController* BuildingsManager::GetCurBuild(std::string_view buildId) const {
   return nullptr;
 }
 
+BuildInfo* BuildingsManager::RecordOf(const BuildController& building) {
+  return building.GetBuildInfo() != nullptr ? building.GetBuildInfo()
+                                            : BaseUtils::GetBuildDataInfo(&buildData, building.Id());
+}
+
+// ---- Build list and purchase ---------------------------------------------------------------------
+
+void BuildingsManager::CreateBuildItems() {
+  const Ref<BuildingsManager> self(this);
+  items_.Create(GetNode().GetScene(), buildData.levelBuildData, GetApp(), [self](BuildInfo& record) {
+    if (BuildingsManager* manager = self.Get()) manager->BuildBtnAddListener(record);
+  });
+  // The level's size counts every building, whether or not the list could be shown.
+  progress_.Count(buildData);
+  RefreshAllBuildItem();
+  RefreshLevelProgress(true);
+}
+
+void BuildingsManager::RefreshAllBuildItem() {
+  for (BuildInfo& info : buildData.levelBuildData) ApplyAffordability(info, LocalData::money);
+  items_.Refresh(GetApp());
+  panel_.RefreshButton();
+  RefreshBuildTipNum();
+}
+
+void BuildingsManager::BuildBtnAddListener(BuildInfo& buildInfo) {
+  // Only an enabled buy button leads here, and buttons are enabled for affordable buildings only.
+  // A call that slips past that (a stale binding, a click on a level that is gone) must neither
+  // read past the price list nor spend money the wallet does not hold.
+  const int* price = NextPrice(buildInfo);
+  if (buildInfo.status != BuildStatus::Upgrade || buildInfo.curLevel >= buildInfo.maxLevel || price == nullptr ||
+      *price < 0 || LocalData::money < *price) {
+    return;
+  }
+  const int cost = *price;
+  // The money, the station record and the fleet record of a ship it brings out: one change.
+  const SaveAction purchase(GetApp());
+
+  PortOf<SoundPort>(GetNode()).GetCheckSound();
+  progress_.BuildStarted();
+  LocalData::HandleMoney(-cost);
+  PortOf<RewardPort>(GetNode()).SetMoneyText();
+  buildInfo.curLevel += 1;
+
+  if (buildInfo.curLevel >= buildInfo.maxLevel) {
+    buildInfo.status = BuildStatus::Done;
+  } else if (const BuildUnlockCondition* condition = NextUnlockCondition(buildInfo)) {
+    if (const BuildInfo* other = FindRecord(buildData, condition->id)) {
+      buildInfo.status =
+          other->curLevel < condition->unlockLevel ? BuildStatus::Lock : Affordability(buildInfo, LocalData::money);
+    }
+  }
+
+  if (BuildController* node = GetCurBuild(buildInfo.id)) {
+    node->LevelBought();
+    PortOf<FleetPort>(GetNode()).InsertGotoBuild(node->GetNode());
+    node->RemoveCreateTip();
+    // A converter level starts to work (and wreckage to come) when a ship has put it in place,
+    // not now: until then it waits far out or rides the ship, where wreckage could not reach it.
+    CreateBuildTip(*node);
+    node->IsUnlockNewSpaceship();
+  }
+
+  RefreshBuildStatus(buildInfo);
+
+  items_.ShowLevel(buildInfo);
+  RefreshOpenFastBuild();
+
+  RefreshAllBuildItem();
+  SaveBuildData();
+  InitGameMultiplier();
+  PortOf<MissionPort>(GetNode()).HandleMissionData(MissionType::Build, 1);
+}
+
+void BuildingsManager::RefreshBuildStatus(BuildInfo& buildInfo) {
+  Node* model = buildList.Get();
+  if (model == nullptr) return;
+  for (const BuildUnlockCondition& condition : buildInfo.nextBuildUnlockCondition) {
+    if (buildInfo.curLevel < condition.unlockLevel) continue;
+    for (int i = 0; i < model->GetChildCount(); ++i) {
+      auto* building = model->GetChild(i)->GetComponent<BuildController>();
+      if (building == nullptr || building->Id() != condition.id) continue;
+      const BuildInfo* record = RecordOf(*building);
+      if (record == nullptr || record->status != BuildStatus::Lock) continue;
+      HandleBuildUpgradeStatus(*building);
+      break;
+    }
+  }
+}
+
+void BuildingsManager::HandleBuildUpgradeStatus(BuildController& targetBuild) {
+  BuildInfo* record = BaseUtils::GetBuildDataInfo(&buildData, targetBuild.Id());
+  if (record == nullptr) return;
+  record->status = Affordability(*record, LocalData::money);
+  targetBuild.InitStatus(*record);
+}
+
+std::string BuildingsManager::BuildIncomeDescription(const BuildInfo& info) {
+  // The list's own number: once the building stands it reads one upgradeIncome above what the
+  // multiplier will count for the next level. Wide, as a damaged save may hold anything.
+  std::int64_t number = info.defaultIncome;
+  if (info.curLevel >= 1)
+    number += static_cast<std::int64_t>(info.upgradeIncome) * (static_cast<std::int64_t>(info.curLevel) + 1);
+  std::string text = "+" + std::to_string(number);
+  if (info.incomeType == IncomeType::Percentage) text += "%";
+  return text;
+}
+
+// ---- Quick-build panel and ghost copies ----------------------------------------------------------
+
+void BuildingsManager::OpenFastBuild(BuildController& targetBuild) {
+  BuildInfo* record = RecordOf(targetBuild);
+  if (record == nullptr) return;
+  const Ref<BuildingsManager> self(this);
+  panel_.Open(*this, *record, [self, record] {
+    if (BuildingsManager* manager = self.Get()) manager->BuildBtnAddListener(*record);
+  });
+}
+
+void BuildingsManager::CreateBuildTip(BuildController& target) {
+  if (const BuildInfo* record = RecordOf(target)) tips_.CreateGhost(target, *record);
+}
+
+// ---- Multiplier, progress and sailing ------------------------------------------------------------
+
+void BuildingsManager::InitGameMultiplier() {
+  float multiplier = 1.0f;
+  for (const BuildInfo& info : buildData.levelBuildData) {
+    multiplier += static_cast<float>(IncomePoints(info, info.curLevel)) / 100.0f;
+  }
+  LocalData::multiplier = multiplier;
+}
+
+void BuildingsManager::BuildDone() {
+  if (progress_.BuildFinished()) GetSpaceStationIsSail();
+  SetSpaceStationCenter();
+  RefreshLevelProgress(false);
+}
+
+void BuildingsManager::GetSpaceStationIsSail() {
+  progress_.OfferSail(buildData, GetApp(), [this] { SpaceStationSail(); });
+}
+
+void BuildingsManager::SpaceStationSail() {
+  if (Node* marker = nextLevel.Get()) {
+    PortOf<FleetPort>(GetNode()).SetAllSpaceshipSail(*marker);
+  }
+  progress_.HideSailButton();
+  // Nothing is left to buy on a level that is sailing away.
+  HideFastBuild();
+}
+
 void BuildingsManager::Dump(nlohmann::json& out) const {
   out["level"] = LocalData::levelName;
-  out["isLastLevel"] = isLastLevel;
   out["multiplier"] = LocalData::multiplier;
-  out["curBuildNum"] = curBuildNum;
-  out["curLevelUnlockBuild"] = curLevelUnlockBuild;
-  out["curLevelMaxBuild"] = curLevelMaxBuild;
-  out["levelProgress"] = levelProgressText ? levelProgressText->GetText() : std::string();
-  out["levelProgressFill"] = levelProgress ? levelProgress->GetFillAmount() : 0.0f;
-  const Node* badge = buildTip.Get();
-  out["badgeShown"] = badge != nullptr && badge->IsActiveSelf();
-  out["badge"] = badge != nullptr ? TextAt(*badge, "Text") : std::string();
-  const Node* panel = fastBuild.Get();
-  out["fastBuildOpen"] = panel != nullptr && panel->IsActiveSelf();
-  out["fastBuildFor"] = fastBuildInfo != nullptr ? fastBuildInfo->id : std::string();
-  out["fastBuildPressable"] = fastBuildBtn ? fastBuildBtn->interactable : false;
-  out["sailShown"] = sailBtn && sailBtn->GetNode().IsActiveSelf();
-  const Node* marker = nextLevel.Get();
-  out["nextLevelShown"] = marker != nullptr && marker->IsActiveSelf();
+  progress_.Dump(out);
+  tips_.Dump(out);
+  panel_.Dump(out);
   out["converter"] = converter ? converter->GetPath() : std::string();
   out["spaceStationCenter"] = {spaceStationCenter.x, spaceStationCenter.y, spaceStationCenter.z};
   out["spaceStationLength"] = {spaceStationLength.x, spaceStationLength.y, spaceStationLength.z};
-
-  nlohmann::json rows = nlohmann::json::array();
-  for (const UiBuildItem* item : buildItems) {
-    if (item == nullptr || item->buildInfo == nullptr) continue;
-    const Node& row = item->GetNode();
-    const Node* buy = row.Find("BuildBtn");
-    const auto* button = buy != nullptr ? buy->GetComponent<Button>() : nullptr;
-    rows.push_back({{"id", item->buildInfo->id},
-                    {"status", static_cast<int>(item->buildInfo->status)},
-                    {"curLevel", item->buildInfo->curLevel},
-                    {"name", TextAt(row, "Name")},
-                    {"income", TextAt(row, "Income/Text")},
-                    {"price", TextAt(row, "BuildBtn/Price")},
-                    {"buyShown", ShownAt(row, "BuildBtn")},
-                    {"buyPressable", button != nullptr && button->interactable},
-                    {"lockShown", ShownAt(row, "UnlockCondition")},
-                    {"unlockLevel", TextAt(row, "UnlockCondition/Level")},
-                    {"doneShown", ShownAt(row, "Done")},
-                    {"integrity", TextAt(row, "Done/Progress/Num")}});
-  }
-  out["buildItems"] = std::move(rows);
+  out["buildItems"] = items_.Dump();
 }
 
 }  // namespace dy

@@ -11,10 +11,14 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Node.h"
 #include "station/BuildData.h"
+#include "station/BuildItemList.h"
+#include "station/BuildTips.h"
+#include "station/LevelProgress.h"
+#include "station/QuickBuildPanel.h"
+#include "station/WearSaver.h"
 
 namespace dy {
 
-class App;
 class BuildController;
 class Button;
 class Image;
@@ -30,14 +34,20 @@ struct LevelDataAsset {
   std::shared_ptr<const BuildData> data;
 };
 
-// The station of the current level: its record, its model, the build list, the quick-build panel,
-// the income multiplier, the level progress and the sail. The main scene creates it on an inactive
-// node, sets the authored fields and switches the node on, which runs the creation sequence.
-//
-// The operations are split by concern over BuildingsManager.cpp (state, loading, saving),
-// BuildingsManagerBuildList.cpp (rows and purchase), BuildingsManagerQuickBuild.cpp (panel, badge,
-// ghost copy) and BuildingsManagerProgress.cpp (multiplier, integrity, progress, sail).
+// The station of the current level: its record, its model and its centre, and the purchase that
+// ties the rest together. The build list's rows, the quick-build panel, the badge and ghost
+// copies, the level progress with the sail, and the saving of wear are classes of their own
+// beside it; the fields the scene and other parts address stay reachable here under their names.
+// The main scene creates it on an inactive node, sets the authored fields and switches the node
+// on, which runs the creation sequence.
 class BuildingsManager : public Behaviour<BuildingsManager, Singleton<BuildingsManager>> {
+  // First, so the names below can refer into them.
+  BuildItemList items_;
+  QuickBuildPanel panel_;
+  BuildTips tips_;
+  LevelProgress progress_;
+  WearSaver wear_;
+
  public:
   // ---- Station state -------------------------------------------------------------------------
   // The level model (the instance of the current level's station model); each direct child is a
@@ -57,45 +67,30 @@ class BuildingsManager : public Behaviour<BuildingsManager, Singleton<BuildingsM
   const Node* buildTipTemplate = nullptr;  // authoring
   const Node* buildEffect = nullptr;       // authoring
 
-  // ---- Build list ----------------------------------------------------------------------------
-  std::vector<UiBuildItem*> buildItems;
-  NodeHandle buildContent;                                  // authoring
-  const Node* buildItemTemplate = nullptr;                  // authoring
-  std::vector<std::shared_ptr<const Sprite>> itemBgImages;  // authoring; [0] buyable, [1] locked/done
+  // ---- The pieces' fields, under the names the scene and other parts use ----------------------
+  std::vector<UiBuildItem*>& buildItems = items_.buildItems;
+  NodeHandle& buildContent = items_.buildContent;
+  const Node*& buildItemTemplate = items_.buildItemTemplate;
+  std::vector<std::shared_ptr<const Sprite>>& itemBgImages = items_.itemBgImages;
+  std::vector<std::shared_ptr<const Sprite>>& integrityImages = items_.integrityImages;
 
-  // ---- Quick-build panel ---------------------------------------------------------------------
-  bool isOpenFast = false;
-  BuildInfo* fastBuildInfo = nullptr;
-  NodeHandle buildTip;                       // authoring; the badge, with a child "Text"
-  NodeHandle fastBuild;                      // authoring
-  Ref<Button> fastBuildBtn;                  // authoring
-  std::shared_ptr<Material> createBuildTip;  // authoring; the ghost copies' material
+  bool& isOpenFast = panel_.isOpenFast;
+  BuildInfo*& fastBuildInfo = panel_.fastBuildInfo;
+  NodeHandle& fastBuild = panel_.fastBuild;
+  Ref<Button>& fastBuildBtn = panel_.fastBuildBtn;
 
-  // ---- Progress and sailing ------------------------------------------------------------------
-  int curBuildNum = 0;
-  int curLevelMaxBuild = 0;
-  int curLevelUnlockBuild = 0;
-  int gameMaxLevel = 0;
-  bool isLastLevel = false;
+  NodeHandle& buildTip = tips_.buildTip;
+  std::shared_ptr<Material>& createBuildTip = tips_.createBuildTip;
 
-  // ---- Wear saving ---------------------------------------------------------------------------
-  // The frame-end step that saves pending wear; a copy of the manager starts without one.
-  struct WearSaveStep {
-    App* app = nullptr;
-    int id = 0;
-    WearSaveStep() = default;
-    WearSaveStep(const WearSaveStep&) {}
-    WearSaveStep& operator=(const WearSaveStep&) { return *this; }
-  };
-  WearSaveStep wearSaveStep;
-  bool wearPending = false;
-  double lastSavedAt = -1.0e9;  // real seconds of the app's clock
-  long long lastSavedFrame = -1;
-  NodeHandle nextLevel;                                        // authoring
-  Ref<Button> sailBtn;                                         // authoring
-  std::vector<std::shared_ptr<const Sprite>> integrityImages;  // authoring; [0] normal, [1] low
-  Ref<Image> levelProgress;                                    // authoring
-  Ref<Text> levelProgressText;                                 // authoring
+  int& curBuildNum = progress_.curBuildNum;
+  int& curLevelMaxBuild = progress_.curLevelMaxBuild;
+  int& curLevelUnlockBuild = progress_.curLevelUnlockBuild;
+  int& gameMaxLevel = progress_.gameMaxLevel;
+  bool& isLastLevel = progress_.isLastLevel;
+  NodeHandle& nextLevel = progress_.nextLevel;
+  Ref<Button>& sailBtn = progress_.sailBtn;
+  Ref<Image>& levelProgress = progress_.levelProgress;
+  Ref<Text>& levelProgressText = progress_.levelProgressText;
 
   // ---- Read-only views for other parts -------------------------------------------------------
   dy::BuildData& BuildData() { return buildData; }
@@ -111,8 +106,11 @@ class BuildingsManager : public Behaviour<BuildingsManager, Singleton<BuildingsM
 
   // ---- Lifecycle -----------------------------------------------------------------------------
   BuildingsManager() = default;
-  BuildingsManager(const BuildingsManager&) = default;
-  ~BuildingsManager() override;
+  // Copies every field (a field added above goes into it too); the names bind to the copy's own
+  // pieces.
+  BuildingsManager(const BuildingsManager& other);
+  BuildingsManager& operator=(const BuildingsManager&) = delete;
+  ~BuildingsManager() override = default;
 
   // The creation sequence: register, LoadBuildData, InitBuildInfo, CreateBuildItems,
   // InitGameMultiplier.
@@ -124,7 +122,7 @@ class BuildingsManager : public Behaviour<BuildingsManager, Singleton<BuildingsM
   std::string TypeName() const override { return "BuildingsManager"; }
   void Dump(nlohmann::json& out) const override;
 
-  // ---- State, loading and saving (BuildingsManager.cpp) --------------------------------------
+  // ---- State, loading and saving -------------------------------------------------------------
   // The record and the model of "Level" + LocalData::levelName. A stored level beyond the last
   // level (or below the first) is read as the last (or first) level, so the scene is never empty.
   void LoadBuildData();
@@ -134,10 +132,8 @@ class BuildingsManager : public Behaviour<BuildingsManager, Singleton<BuildingsM
   void SetSpaceStationCenter();
   // Stores the station record under "Level" + LocalData::levelName.
   void SaveBuildData();
-  // A building lost integrity. Wear alone saves the record at the end of a frame, at most once a
-  // second (sixteen buildings wearing out of step would otherwise save sixteen times a second)
-  // and not in a frame that saved it already; a kill loses at most that second of wear.
-  void NoteWear();
+  // A building lost integrity; the record is saved with it soon (see WearSaver).
+  void NoteWear() { wear_.Note(); }
   // A random point in the ring around the station where ships patrol (y = 0).
   glm::vec3 GetSpaceshipPatrolPosition();
   // The first building node whose id is `buildId`; null when none has it.
@@ -145,39 +141,40 @@ class BuildingsManager : public Behaviour<BuildingsManager, Singleton<BuildingsM
   // The level whose data and model are used: LocalData::levelName held to the levels there are.
   int ResolvedLevel() const;
 
-  // ---- Build list and purchase (BuildingsManagerBuildList.cpp) -------------------------------
+  // ---- Build list and purchase ---------------------------------------------------------------
   void CreateBuildItems();
   void RefreshAllBuildItem();
-  void RefreshAllBuildSort();
+  void RefreshAllBuildSort() { items_.Sort(); }
   // The purchase of the next level of `buildInfo` (a record of buildData).
   void BuildBtnAddListener(BuildInfo& buildInfo);
   void RefreshBuildStatus(BuildInfo& buildInfo);
   void HandleBuildUpgradeStatus(BuildController& targetBuild);
   static std::string BuildIncomeDescription(const BuildInfo& info);
 
-  // ---- Quick-build panel (BuildingsManagerQuickBuild.cpp) ------------------------------------
+  // ---- Quick-build panel, badge and ghost copies ---------------------------------------------
   void OpenFastBuild(BuildController& targetBuild);
-  void CloseFastBuild();
+  void CloseFastBuild() { panel_.Close(*this); }
   // After a purchase: an open panel shows what its building offers next, or closes when that
   // building has nothing to buy now (complete, or its next level waits for another building).
-  void RefreshOpenFastBuild();
+  void RefreshOpenFastBuild() { panel_.Follow(GetApp()); }
   // Closes the panel whatever its opening guard says, without a sound: the game, not the player,
   // takes it away.
-  void HideFastBuild();
-  void RefreshBuildTipNum();
+  void HideFastBuild() { panel_.Hide(GetApp()); }
+  void RefreshBuildTipNum() { tips_.RefreshCount(buildData); }
   void CreateBuildTip(BuildController& target);
 
-  // ---- Multiplier, integrity, progress and sailing (BuildingsManagerProgress.cpp) -------------
+  // ---- Multiplier, integrity, progress and sailing -------------------------------------------
   void InitGameMultiplier();
-  void RefreshBuildIntegrity();
-  void RefreshLevelProgress(bool isInit);
+  void RefreshBuildIntegrity() { items_.RefreshIntegrity(); }
+  void RefreshLevelProgress(bool isInit) { progress_.Refresh(isInit); }
   void BuildDone();
   void GetSpaceStationIsSail();
   void SpaceStationSail();
 
  private:
-  void FlushWear();
-  void DropWearSaveStep();
+  // The building's record: the one its controller was given, or the station's lookup by its id
+  // for a controller not shown yet.
+  BuildInfo* RecordOf(const BuildController& building);
 };
 
 }  // namespace dy

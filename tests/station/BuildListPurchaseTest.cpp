@@ -1,4 +1,5 @@
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -353,6 +354,47 @@ TEST_F(BuildListPurchase, ASavedLevel2RecordIsUsedOverTheAssetAndNoOtherLevelIsW
   EXPECT_FALSE(Stored("Level1").has_value());
   EXPECT_EQ(*station.levelData[1].data, asset) << "the data asset changed";
   EXPECT_EQ(*assets.LoadLevel(2), asset);
+}
+
+// A copy of the station (a template copied with it) starts with the fields as they stand, and its
+// names reach its own pieces: changing the copy leaves the original's list, panel and progress alone.
+TEST_F(BuildListPurchase, ACopyOfTheStationKeepsItsOwnPieces) {
+  BuildingsManager& station = MakeStation(ThreeBuildings(), 1000);
+  station.OpenFastBuild(Controller("Connector_1"));
+  const std::unique_ptr<Component> clone = station.Clone();
+  auto& copy = static_cast<BuildingsManager&>(*clone);
+
+  EXPECT_EQ(copy.buildData, station.buildData);
+  EXPECT_EQ(copy.buildItems, station.buildItems);
+  EXPECT_EQ(copy.fastBuildInfo, &Record("Connector_1"));
+  EXPECT_TRUE(copy.isOpenFast);
+  EXPECT_EQ(copy.FastBuild(), &Panel());
+  EXPECT_EQ(copy.buildTip.Get(), &Badge());
+  EXPECT_EQ(copy.curLevelMaxBuild, 6);
+  EXPECT_EQ(copy.levelProgress.Get(), station.levelProgress.Get());
+
+  copy.buildItems.clear();
+  copy.fastBuildInfo = nullptr;
+  copy.isOpenFast = false;
+  copy.fastBuild = NodeHandle();
+  copy.curLevelMaxBuild = 0;
+  copy.curBuildNum = 5;
+  copy.levelProgressText = nullptr;
+  EXPECT_EQ(station.buildItems.size(), 3u);
+  EXPECT_EQ(station.fastBuildInfo, &Record("Connector_1"));
+  EXPECT_TRUE(station.isOpenFast);
+  EXPECT_EQ(station.FastBuild(), &Panel());
+  EXPECT_EQ(station.curLevelMaxBuild, 6);
+  EXPECT_EQ(station.curBuildNum, 0);
+  ASSERT_NE(station.levelProgressText.Get(), nullptr);
+
+  // The original still runs as it did: its panel and its list answer the purchase.
+  Frames(30, 1.0f / 60.0f);
+  ASSERT_TRUE(Press(PanelButton()));
+  EXPECT_EQ(Record("Connector_1").curLevel, 1);
+  EXPECT_FALSE(Panel().IsActiveSelf());
+  EXPECT_EQ(TextAt(Row("Connector_1").GetNode(), "BuildBtn/Price"), "250");
+  EXPECT_EQ(station.curBuildNum, 1);
 }
 
 }  // namespace
