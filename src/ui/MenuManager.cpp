@@ -1,47 +1,44 @@
 #include "ui/MenuManager.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "core/GamePorts.h"
+#include "core/LocalData.h"
 #include "platform/app/App.h"
+#include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTweens.h"
 #include "station/BuildingsManager.h"
+#include "ui/CoinAnimation.h"
+#include "ui/PageAnimation.h"
+#include "util/Utils.h"
 
 namespace dy {
 namespace {
 
-constexpr float kPageDelay = 0.1f;
-constexpr float kPageDuration = 0.4f;
-constexpr float kBackdropAlpha = 0.5f;
 constexpr const char* kNoThanksPath = "Content/NoThanks";
 constexpr const char* kNoThanksTweenId = "EventNotAd";
 constexpr float kNoThanksDelay = 1.5f;
 constexpr float kNoThanksFade = 0.4f;
 constexpr glm::vec2 kBannerBottomBtnPosition{0.0f, 375.0f};
 constexpr glm::vec2 kBannerFastBuildPosition{0.0f, 415.0f};
-
-ScrollRect* ScrollViewOf(Node& page) {
-  Node* view = page.Find("Content/ScrollView");
-  return view != nullptr ? view->GetComponent<ScrollRect>() : nullptr;
-}
+constexpr int kDeveloperReward = 100000;
 
 const char* PageState(const Sequence& anim) {
   if (anim.IsPlaying()) return anim.IsBackwards() ? "closing" : "opening";
   return anim.IsComplete() ? "open" : "closed";
-}
-
-void SetCanvas(const Ref<Canvas>& canvas, bool on) {
-  if (Canvas* c = canvas.Get()) c->SetEnabled(on);
 }
 
 }  // namespace
@@ -122,9 +119,7 @@ void MenuManager::ClosePage(NodeHandle MenuManager::*page, Sequence MenuManager:
   if (node == nullptr) return;
   const bool list = page == &MenuManager::buildingPage || page == &MenuManager::spaceshipPage;
   // At once, so the rows cannot be dragged while the page fades out.
-  if (list) {
-    if (ScrollRect* view = ScrollViewOf(*node)) view->SetEnabled(false);
-  }
+  if (list) PageAnimation::SetScrollable(*node, false);
   (this->*anim).PlayBackwards();
 }
 
@@ -148,50 +143,13 @@ void MenuManager::BuildPageAnim(const PageSlot& slot, Node& page) {
   this->*slot.anim = sequence;
 }
 
-namespace {
-
-// The part both kinds of page share: the backdrop dims and the panel springs up after a short
-// pause; the canvas is on whenever the animation plays and off once a close has rewound it.
-void BuildOpenAnim(Tweens& tweens, Node& page, Sequence& sequence, float offset, std::function<void()> complete,
-                   std::function<void()> rewind) {
-  if (Node* bg = page.Find("Bg")) {
-    if (auto* image = bg->GetComponent<Image>())
-      sequence.Insert(offset, UiTweens::Fade(tweens, *image, kBackdropAlpha, kPageDuration));
-  }
-  if (Node* content = page.Find("Content")) {
-    sequence.Insert(offset, tweens.Scale(*content, 1.0f, kPageDuration).SetEase(Ease::OutBack));
-  }
-  sequence.PrependInterval(kPageDelay);
-  // Kept to be replayed, and on real time: a double-speed event must not hurry the pages.
-  sequence.SetAutoKill(false).SetUpdate(true).SetTarget(page.GetHandle());
-  const Ref<Canvas> canvas = page.GetComponent<Canvas>();
-  sequence.OnPlay([canvas] { SetCanvas(canvas, true); });
-  sequence.OnComplete([complete = std::move(complete)] {
-    if (complete) complete();
-  });
-  sequence.OnRewind([canvas, rewind = std::move(rewind)] {
-    SetCanvas(canvas, false);
-    if (rewind) rewind();
-  });
-}
-
-}  // namespace
-
 void MenuManager::OpenListAnim(Node& page, Sequence& sequence, float offset, std::function<void()> callback) {
-  const NodeHandle handle = page.GetHandle();
-  BuildOpenAnim(
-      GetTweens(), page, sequence, offset,
-      [handle] {
-        if (Node* p = handle.Get()) {
-          if (ScrollRect* view = ScrollViewOf(*p)) view->SetEnabled(true);
-        }
-      },
-      std::move(callback));
+  PageAnimation::ForList(GetTweens(), page, sequence, offset, std::move(callback));
 }
 
 void MenuManager::OpenDetailAnim(Node& page, Sequence& sequence, float offset, std::function<void()> complete,
                                  std::function<void()> rewind) {
-  BuildOpenAnim(GetTweens(), page, sequence, offset, std::move(complete), std::move(rewind));
+  PageAnimation::ForDetail(GetTweens(), page, sequence, offset, std::move(complete), std::move(rewind));
 }
 
 void MenuManager::OnEventDetailOpened() {
@@ -225,22 +183,51 @@ void MenuManager::OnEventDetailClosed() {
 
 // ---- Buttons and the bottom bar ------------------------------------------------------------------
 
-void MenuManager::CheckBtnAnim(Node& btn) {
-  std::erase_if(pressAnims_, [](const PressAnim& p) { return !p.button || !p.tween.IsActive(); });
-  // A second press finishes the first at full size; two overlapping shrinks would leave the
-  // button small.
-  for (const PressAnim& p : pressAnims_) {
-    if (p.button.Get() == &btn) p.tween.Kill(true);
-  }
-  std::erase_if(pressAnims_, [&](const PressAnim& p) { return p.button.Get() == &btn; });
-  Tween tween = GetTweens().Scale(btn, 0.9f, 0.1f).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo);
-  pressAnims_.push_back({btn.GetHandle(), tween});
-}
+void MenuManager::CheckBtnAnim(Node& btn) { presses_.Play(GetTweens(), btn); }
 
 void MenuManager::RefreshListBottomHeight() {
   if (!PortOf<AdPort>(GetNode()).BannerIsLoaded()) return;
   if (RectTransform* bar = bottomBtn.Get()) bar->SetAnchoredPosition(kBannerBottomBtnPosition);
   if (RectTransform* panel = fastBuild.Get()) panel->SetAnchoredPosition(kBannerFastBuildPosition);
+}
+
+// ---- Rewards -------------------------------------------------------------------------------------
+
+int MenuManager::PaidAmount(int addNum) const {
+  const std::int64_t paid = static_cast<std::int64_t>(addNum) * (isDoubleReward ? 2 : 1);
+  const std::int64_t low = std::numeric_limits<int>::min();
+  const std::int64_t high = std::numeric_limits<int>::max();
+  return static_cast<int>(paid < low ? low : (paid > high ? high : paid));
+}
+
+void MenuManager::SetMoneyText() {
+  if (Text* text = moneyText.Get()) text->SetText(Utils::CoinUnit(std::to_string(LocalData::money)));
+}
+
+void MenuManager::GetCoinAnim(glm::vec2 showPos, AssetType assetType, int addNum, bool isMoveCoin, Node* parent,
+                              std::function<void()> callback) {
+  CoinAnimation(*this).Rise(showPos, assetType, addNum, isMoveCoin, parent, std::move(callback));
+}
+
+void MenuManager::CoinMoveAnim(glm::vec2 showPos, AssetType type, int addNum, Node* parent) {
+  CoinAnimation(*this).Fly(showPos, type, addNum, parent);
+}
+
+// ---- Developer keys ------------------------------------------------------------------------------
+
+void MenuManager::Update() {
+  App* app = GetApp();
+  const Input* input = app != nullptr ? app->input.get() : nullptr;
+  if (input == nullptr) return;
+  if (input->GetKeyDown(Key::F7)) ShowDeveloperButtons(true);
+  if (input->GetKeyDown(Key::F8)) ShowDeveloperButtons(false);
+  if (input->GetKeyDown(Key::F12)) CoinMoveAnim({0.0f, 0.0f}, AssetType::Money, kDeveloperReward, nullptr);
+}
+
+void MenuManager::ShowDeveloperButtons(bool show) {
+  if (Node* n = handleBtn.Get()) n->SetActive(show);
+  if (Node* n = randomEvents.Get()) n->SetActive(show);
+  if (RectTransform* bar = bottomBtn.Get()) bar->GetNode().SetActive(show);
 }
 
 void MenuManager::Dump(nlohmann::json& out) const {

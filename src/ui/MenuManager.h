@@ -11,6 +11,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Node.h"
 #include "platform/tween/Tween.h"
+#include "ui/ButtonPressAnim.h"
 
 namespace dy {
 
@@ -26,8 +27,9 @@ class Tweens;
 // The main scene creates it on an inactive node, sets the authored fields (WireMenuManager does
 // it from the main canvas) and switches the node on.
 //
-// Pages and their open sequences (MenuManager.cpp); rewards and the developer keys
-// (MenuManagerRewards.cpp).
+// The pages' animation (PageAnimation), the buttons' press animation (ButtonPressAnim) and the
+// reward texts and icons (CoinAnimation) are classes of their own; the manager holds the authored
+// fields they work with and is the one door to them.
 class MenuManager : public Behaviour<MenuManager, Singleton<MenuManager>> {
  public:
   // ---- Pages (authored) ------------------------------------------------------------------------
@@ -73,7 +75,7 @@ class MenuManager : public Behaviour<MenuManager, Singleton<MenuManager>> {
   std::string TypeName() const override { return "MenuManager"; }
   void Dump(nlohmann::json& out) const override;
 
-  // ---- Pages (MenuManager.cpp) -----------------------------------------------------------------
+  // ---- Pages --------------------------------------------------------------------------------
   void OpenBuildPage();
   void CloseBuildPage();
   void OpenSpaceshipPage();
@@ -103,7 +105,7 @@ class MenuManager : public Behaviour<MenuManager, Singleton<MenuManager>> {
   // Lifts the bottom bar and the quick-build panel clear of a banner ad, when one is shown.
   void RefreshListBottomHeight();
 
-  // ---- Rewards (MenuManagerRewards.cpp) --------------------------------------------------------
+  // ---- Rewards ---------------------------------------------------------------------------------
   bool IsDoubleReward() const { return isDoubleReward; }
   void SetIsDoubleReward(bool value) { isDoubleReward = value; }
   // The wallet's money, with its unit, into moneyText.
@@ -140,11 +142,7 @@ class MenuManager : public Behaviour<MenuManager, Singleton<MenuManager>> {
   void OnEventDetailClosed();
   void ShowDeveloperButtons(bool show);
 
-  struct PressAnim {
-    NodeHandle button;
-    Tween tween;
-  };
-  std::vector<PressAnim> pressAnims_;
+  ButtonPressAnim presses_;
 };
 
 }  // namespace dy

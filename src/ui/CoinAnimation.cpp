@@ -1,15 +1,16 @@
-#include <cstdint>
-#include <limits>
+#include "ui/CoinAnimation.h"
+
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/GamePorts.h"
 #include "core/LocalData.h"
 #include "core/ObjectPool.h"
 #include "platform/app/App.h"
-#include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/tween/Tweens.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/MenuManager.h"
 #include "util/Utils.h"
@@ -24,7 +25,6 @@ constexpr float kBurstDuration = 0.25f;
 constexpr float kFlightDelay = 0.25f;
 constexpr float kFlightStagger = 0.05f;
 constexpr float kFlightDuration = 0.4f;
-constexpr int kDeveloperReward = 100000;
 
 struct RewardKind {
   size_t index;  // into assetTemplates and assetIcons
@@ -43,46 +43,43 @@ const Node* At(const std::vector<const Node*>& list, size_t index) {
 
 int RandomSign(Random& random) { return random.Range(0, 2) == 0 ? 1 : -1; }
 
+Tweens& TweensOf(const MenuManager& menu) {
+  App& app = menu.RequireApp();
+  if (!app.tweens) throw std::logic_error("MenuManager needs the app's tweens");
+  return *app.tweens;
+}
+
 }  // namespace
 
-int MenuManager::PaidAmount(int addNum) const {
-  const std::int64_t paid = static_cast<std::int64_t>(addNum) * (isDoubleReward ? 2 : 1);
-  const std::int64_t low = std::numeric_limits<int>::min();
-  const std::int64_t high = std::numeric_limits<int>::max();
-  return static_cast<int>(paid < low ? low : (paid > high ? high : paid));
-}
+Tweens& CoinAnimation::GetTweens() const { return TweensOf(menu_); }
 
-void MenuManager::SetMoneyText() {
-  if (Text* text = moneyText.Get()) text->SetText(Utils::CoinUnit(std::to_string(LocalData::money)));
-}
-
-void MenuManager::GetCoinAnim(glm::vec2 showPos, AssetType assetType, int addNum, bool isMoveCoin, Node* parent,
-                              std::function<void()> callback) {
+void CoinAnimation::Rise(glm::vec2 showPos, AssetType assetType, int addNum, bool isMoveCoin, Node* parent,
+                         std::function<void()> callback) {
   const RewardKind kind = KindOf(assetType);
   if (!isMoveCoin) {
     if (assetType == AssetType::Diamond) {
-      LocalData::HandleDiamond(PaidAmount(addNum));
+      LocalData::HandleDiamond(menu_.PaidAmount(addNum));
     } else {
-      LocalData::HandleMoney(PaidAmount(addNum));
-      SetMoneyText();
+      LocalData::HandleMoney(menu_.PaidAmount(addNum));
+      menu_.SetMoneyText();
     }
   }
-  Node* under = parent != nullptr ? parent : moneyAnimParent.Get();
-  const Node* model = At(assetTemplates, kind.index);
+  Node* under = parent != nullptr ? parent : menu_.moneyAnimParent.Get();
+  const Node* model = At(menu_.assetTemplates, kind.index);
   if (under == nullptr || model == nullptr) {
     // Nothing to show it with; the reward itself must still arrive.
     Log::Line("MenuManager: no reward text to show, paid without it");
-    if (isMoveCoin) CoinMoveAnim(showPos, assetType, addNum, under);
+    if (isMoveCoin) menu_.CoinMoveAnim(showPos, assetType, addNum, under);
     if (callback) callback();
     return;
   }
   Node& text = ObjectPool::Instance().UiSpawn(kind.textPool, *model, {showPos, 0.0f}, under);
   if (Node* label = text.Find("Text")) {
     if (auto* t = label->GetComponent<Text>()) {
-      t->SetText("+" + Utils::CoinUnit(std::to_string(addNum)) + (isDoubleReward ? " x2" : ""));
+      t->SetText("+" + Utils::CoinUnit(std::to_string(addNum)) + (menu_.IsDoubleReward() ? " x2" : ""));
     }
   }
-  const Ref<MenuManager> self(this);
+  const Ref<MenuManager> self(&menu_);
   const NodeHandle handle = text.GetHandle();
   const NodeHandle parentHandle = under->GetHandle();
   GetTweens()
@@ -98,26 +95,26 @@ void MenuManager::GetCoinAnim(glm::vec2 showPos, AssetType assetType, int addNum
       });
 }
 
-void MenuManager::CoinMoveAnim(glm::vec2 showPos, AssetType type, int addNum, Node* parent) {
+void CoinAnimation::Fly(glm::vec2 showPos, AssetType type, int addNum, Node* parent) {
   const RewardKind kind = KindOf(type);
   const bool money = type != AssetType::Diamond;
   if (money) {
-    LocalData::HandleMoney(PaidAmount(addNum));
+    LocalData::HandleMoney(menu_.PaidAmount(addNum));
   } else {
-    LocalData::HandleDiamond(PaidAmount(addNum));
+    LocalData::HandleDiamond(menu_.PaidAmount(addNum));
   }
-  PortOf<SoundPort>(GetNode()).GetLotRewardSound();
-  Node* under = parent != nullptr ? parent : moneyAnimParent.Get();
-  const Node* model = At(assetIcons, kind.index);
+  PortOf<SoundPort>(menu_.GetNode()).GetLotRewardSound();
+  Node* under = parent != nullptr ? parent : menu_.moneyAnimParent.Get();
+  const Node* model = At(menu_.assetIcons, kind.index);
   if (under == nullptr || model == nullptr) {
     Log::Line("MenuManager: no reward icons to fly, paid without them");
-    SetMoneyText();
-    SetDiamondText();
+    menu_.SetMoneyText();
+    menu_.SetDiamondText();
     return;
   }
   Tweens& tweens = GetTweens();
-  Random& random = RequireApp().random;
-  const Ref<MenuManager> self(this);
+  Random& random = menu_.RequireApp().random;
+  const Ref<MenuManager> self(&menu_);
   for (int i = 0; i < kIconCount; ++i) {
     Node& icon = ObjectPool::Instance().UiSpawn(kind.iconPool, *model, {showPos, 0.0f}, under);
     icon.SetLocalEulerAngles({0.0f, 0.0f, static_cast<float>(random.Range(-30, 30))});
@@ -134,7 +131,7 @@ void MenuManager::CoinMoveAnim(glm::vec2 showPos, AssetType type, int addNum, No
       if (m == nullptr || node == nullptr) return;
       // The wallet's place as it is now, not where it was when the reward began.
       const glm::vec3 target = m->assets ? m->assets->GetPosition() : node->GetPosition();
-      m->GetTweens()
+      TweensOf(*m)
           .Move(*node, target, kFlightDuration)
           .SetDelay(kFlightDelay + kFlightStagger * static_cast<float>(i))
           .OnComplete([self, handle, i, money] {
@@ -148,23 +145,6 @@ void MenuManager::CoinMoveAnim(glm::vec2 showPos, AssetType type, int addNum, No
           });
     });
   }
-}
-
-// ---- Developer keys ------------------------------------------------------------------------------
-
-void MenuManager::Update() {
-  App* app = GetApp();
-  const Input* input = app != nullptr ? app->input.get() : nullptr;
-  if (input == nullptr) return;
-  if (input->GetKeyDown(Key::F7)) ShowDeveloperButtons(true);
-  if (input->GetKeyDown(Key::F8)) ShowDeveloperButtons(false);
-  if (input->GetKeyDown(Key::F12)) CoinMoveAnim({0.0f, 0.0f}, AssetType::Money, kDeveloperReward, nullptr);
-}
-
-void MenuManager::ShowDeveloperButtons(bool show) {
-  if (Node* n = handleBtn.Get()) n->SetActive(show);
-  if (Node* n = randomEvents.Get()) n->SetActive(show);
-  if (RectTransform* bar = bottomBtn.Get()) bar->GetNode().SetActive(show);
 }
 
 }  // namespace dy
