@@ -13,9 +13,9 @@ class Node;
 class Tweens;
 
 // How a reward reaches the wallet on screen: a floating "+amount" text that rises, then eight
-// coins (or diamonds) that burst out and fly to the wallet display. It works with the menu's
-// reward templates, wallet display and double-reward flag as they are at each step, and pays
-// through the menu, exactly once.
+// coins (or diamonds) that burst out and fly to the wallet display. The menu makes one for each
+// step, so it reads the menu's reward templates, wallet display and double-reward flag as they
+// stand at that step; each reward is paid exactly once, by the menu's PaidAmount.
 class CoinAnimation {
  public:
   explicit CoinAnimation(MenuManager& menu) : menu_(menu) {}

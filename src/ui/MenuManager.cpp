@@ -15,7 +15,6 @@
 #include "platform/log/Log.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
