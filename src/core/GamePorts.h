@@ -51,8 +51,13 @@ class MissionPort {
 class RewardPort {
  public:
   virtual ~RewardPort() = default;
-  // Pays `amount` money once its rising text has finished.
-  virtual void GetCoinAnim(int amount) { LocalData::HandleMoney(amount); }
+  // Pays `amount` money once its rising text has finished. `onPaid` runs at that moment, in the
+  // same save action as the money: what counts with the income (its mission) is kept with it or
+  // lost with it, never one without the other.
+  virtual void GetCoinAnim(int amount, std::function<void()> onPaid) {
+    LocalData::HandleMoney(amount);
+    if (onPaid) onPaid();
+  }
   virtual void SetMoneyText() {}
 };
 

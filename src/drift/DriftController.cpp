@@ -119,21 +119,28 @@ void DriftController::OnTriggerEnter(Collider& other) {
   if (other.GetNode().CompareTag("Recycle")) OnRecyclePoint();
 }
 
-void DriftController::Award(int amount) const {
-  if (amount <= 0) return;
-  PortOf<RewardPort>(GetNode()).GetCoinAnim(amount);
-}
-
-void DriftController::CreditDriftMission() const {
-  PortOf<MissionPort>(GetNode()).HandleMissionData(MissionType::Drift, 1);
+void DriftController::Award(int amount, bool countsForDrift) const {
+  // A meteorite counts for its mission when its coins pay, a second after the drop-off, in the
+  // same save action: a kill in between keeps neither the money nor the count.
+  std::function<void()> onPaid;
+  if (countsForDrift) {
+    const NodeHandle self = GetNode().GetHandle();
+    onPaid = [self] {
+      if (const Node* node = self.Get()) PortOf<MissionPort>(*node).HandleMissionData(MissionType::Drift, 1);
+    };
+  }
+  if (amount <= 0) {
+    if (onPaid) onPaid();
+    return;
+  }
+  PortOf<RewardPort>(GetNode()).GetCoinAnim(amount, std::move(onPaid));
 }
 
 void DriftController::OnRecyclePoint() {
   // Read before the switch-off below resets the object.
   const DriftType type = driftType;
   if (type == DriftType::Wreckage && ConverterController::Working() != nullptr) return;
-  Award(RecyclePayout(type, LocalData::multiplier));
-  if (type == DriftType::Meteorite) CreditDriftMission();
+  Award(RecyclePayout(type, LocalData::multiplier), type == DriftType::Meteorite);
   ObjectPool::Instance().UnSpawn(&GetNode());
   if (!LocalData::gameInit) PortOf<GuidancePort>(GetNode()).NotifyNoviceEnd();
 }

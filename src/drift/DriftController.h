@@ -84,8 +84,9 @@ class DriftController : public Behaviour<DriftController> {
  private:
   void EnsureStarted();
   void OnRecyclePoint();
-  void Award(int amount) const;
-  void CreditDriftMission() const;
+  // Pays `amount` through the coin animation; with `countsForDrift` the Drift mission counts
+  // one when it is paid.
+  void Award(int amount, bool countsForDrift) const;
   Rigidbody* Body() const;
 
   bool isCollection = false;

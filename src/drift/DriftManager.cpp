@@ -336,8 +336,11 @@ void DriftManager::CloseMaterialTankPage() {
 void DriftManager::GetMaterialTankReward() {
   CloseMaterialTankPage();
   const int amount = materialTankRewardNum;
-  PortOf<RewardPort>(GetNode()).GetCoinAnim(amount);
-  PortOf<MissionPort>(GetNode()).HandleMissionData(MissionType::MaterialTank, 1);
+  // The tank counts for its mission when the reward's coins pay, in the same save action.
+  const Ref<DriftManager> self(this);
+  PortOf<RewardPort>(GetNode()).GetCoinAnim(amount, [self] {
+    if (DriftManager* m = self.Get()) PortOf<MissionPort>(m->GetNode()).HandleMissionData(MissionType::MaterialTank, 1);
+  });
 }
 
 void DriftManager::RefreshAdBtn(bool isLoaded) {

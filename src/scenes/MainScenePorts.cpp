@@ -19,11 +19,12 @@ namespace {
 
 class MenuRewards : public RewardPort {
  public:
-  void GetCoinAnim(int amount) override {
+  void GetCoinAnim(int amount, std::function<void()> onPaid) override {
     if (MenuManager* menu = MenuManager::Instance()) {
-      menu->GetCoinAnim({0.0f, 0.0f}, AssetType::Money, amount, true, nullptr);
+      // With the coins flying, the text's end callback comes in the payment's own action.
+      menu->GetCoinAnim({0.0f, 0.0f}, AssetType::Money, amount, true, nullptr, std::move(onPaid));
     } else {
-      RewardPort::GetCoinAnim(amount);
+      RewardPort::GetCoinAnim(amount, std::move(onPaid));
     }
   }
   void SetMoneyText() override {

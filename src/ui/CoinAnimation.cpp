@@ -8,6 +8,7 @@
 #include "core/GamePorts.h"
 #include "core/LocalData.h"
 #include "core/ObjectPool.h"
+#include "core/SaveAction.h"
 #include "platform/app/App.h"
 #include "platform/log/Log.h"
 #include "platform/tween/Tweens.h"
@@ -69,6 +70,7 @@ void CoinAnimation::Rise(glm::vec2 showPos, AssetType assetType, int addNum, boo
   if (under == nullptr || model == nullptr) {
     // Nothing to show it with; the reward itself must still arrive.
     Log::Line("MenuManager: no reward text to show, paid without it");
+    const SaveAction payment(menu_.GetApp());
     if (isMoveCoin) menu_.CoinMoveAnim(showPos, assetType, addNum, under);
     if (callback) callback();
     return;
@@ -87,6 +89,8 @@ void CoinAnimation::Rise(glm::vec2 showPos, AssetType assetType, int addNum, boo
       .SetRelative()
       .OnComplete([self, handle, parentHandle, showPos, assetType, addNum, isMoveCoin, callback = std::move(callback)] {
         // The payment happens here, so the double-reward flag is read as the text finishes rising.
+        // The callback is part of it: what the caller counts with the income commits with it.
+        const SaveAction payment(self.Get() != nullptr ? self.Get()->GetApp() : nullptr);
         if (isMoveCoin) {
           if (MenuManager* m = self.Get()) m->CoinMoveAnim(showPos, assetType, addNum, parentHandle.Get());
         }

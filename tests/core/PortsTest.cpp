@@ -46,11 +46,13 @@ TEST_F(PortsTest, UnboundPortsAndTemplatesOutsideAnySceneFallBack) {
     EXPECT_FALSE(PortOf<AdPort>(*node).RewardIsLoaded()) << "no facade, no ad";
     EXPECT_FALSE(PortOf<AdPort>(*node).IsNotAd()) << "and no reward without one";
   }
-  // The reward falls back to paying at once.
+  // The reward falls back to paying at once, with what counts with it.
   LocalData::Reset();
   const int before = LocalData::money;
-  PortOf<RewardPort>(inScene).GetCoinAnim(250);
+  int paidWith = 0;
+  PortOf<RewardPort>(inScene).GetCoinAnim(250, [&] { paidWith = LocalData::money; });
   EXPECT_EQ(LocalData::money, before + 250);
+  EXPECT_EQ(paidWith, before + 250) << "after the money, not before";
   LocalData::Reset();
 }
 

@@ -236,6 +236,8 @@ TEST_F(DriftObject, TheRecyclePointPaysThroughTheCoinAnimationAndTakesEveryType)
     Run(kFrame);
     EXPECT_FALSE(node.IsActiveSelf());
     EXPECT_EQ(coins, c.coins);
+    EXPECT_EQ(MissionsOf(MissionType::Drift), 0) << "the mission counts when the coins pay";
+    PayCoins();
     EXPECT_EQ(MissionsOf(MissionType::Drift), c.driftMissions);
     EXPECT_EQ(noviceEnds, 0);
   }
@@ -302,6 +304,7 @@ TEST_F(DriftObject, APieceDroppedOffUntakenIsDeliveredAllTheSame) {
     EXPECT_FALSE(piece.IsActiveSelf()) << "left where the ship dropped it";
     EXPECT_EQ(piece.GetLocalScale(), glm::vec3(1.0f));
     EXPECT_EQ(coins, c.coins);
+    PayCoins();
     EXPECT_EQ(MissionsOf(MissionType::Drift), c.driftMissions);
     EXPECT_EQ(converter.QueueNum() - queued, c.converted);
   }
@@ -334,6 +337,7 @@ TEST_F(DriftObject, WithoutTheCoinAnimationTheMoneyIsPaidAtOnce) {
   Run(kFrame);
   EXPECT_FALSE(node.IsActiveSelf());
   EXPECT_EQ(LocalData::money, before + 342);
+  EXPECT_EQ(MissionsOf(MissionType::Drift), 1) << "and counts for its mission with it";
 }
 
 TEST_F(DriftObject, ADeliveryDuringTheTutorialEndsItAndNoneAfter) {

@@ -5,8 +5,10 @@
 // down on the station, the material tank page built in code and drift templates made the way
 // the template files make them.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ObjectPool.h"
@@ -93,7 +95,10 @@ class DriftWorld : public FleetWorld {
     m.materialTankRewardBtn = rewardBtn;
     ports.getCheckSound = [this] { ++checkSounds_; };
     ports.getDriftSound = [this] { ++driftSounds_; };
-    ports.getCoinAnim = [this](int amount) { coinAnims.push_back(amount); };
+    ports.getCoinAnim = [this](int amount, std::function<void()> onPaid) {
+      coinAnims.push_back(amount);
+      unpaid.push_back(std::move(onPaid));
+    };
     ports.handleMissionData = [this](MissionType type, int num) { missions.push_back({type, num}); };
     SceneRef().GetPorts().Bind<DriftSpawnerPort>(spawnerPort);
     field = &m;
@@ -180,6 +185,12 @@ class DriftWorld : public FleetWorld {
   CanvasGroup* noThanksGroup = nullptr;
   DriftManagerSpawner spawnerPort;
   std::vector<int> coinAnims;
+  // What each reward runs when its coins pay; PayCoins runs them, as the coins' landing would.
+  std::vector<std::function<void()>> unpaid;
+  void PayCoins() {
+    for (auto& onPaid : std::exchange(unpaid, {}))
+      if (onPaid) onPaid();
+  }
   std::vector<std::pair<MissionType, int>> missions;
   int checkSounds_ = 0;
   int driftSounds_ = 0;

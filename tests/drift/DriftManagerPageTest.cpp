@@ -55,7 +55,7 @@ TEST_F(DriftManagerPageTest, ClosingEarlyCancelsTheFadeAndLeavesNoThanksHidden) 
 }
 
 // Only a rewarded ad watched for the tank pays it, as the facade's event reports it: 105 through
-// the reward animation, one MaterialTank mission, and the page closes.
+// the reward animation, one MaterialTank mission when its coins pay, and the page closes.
 TEST_F(DriftManagerPageTest, OnlyTheDriftPurposePaysTheTankReward) {
   OpenPage();
   for (ShowAdType other :
@@ -65,6 +65,8 @@ TEST_F(DriftManagerPageTest, OnlyTheDriftPurposePaysTheTankReward) {
   }
   ports.RaiseRewardAdFinish(ShowAdType::Drift);
   EXPECT_EQ(coinAnims, std::vector<int>{105});
+  EXPECT_TRUE(missions.empty()) << "the mission counts with the money, not before";
+  PayCoins();
   ASSERT_EQ(missions.size(), 1u);
   EXPECT_EQ(missions[0].first, MissionType::MaterialTank);
   EXPECT_EQ(missions[0].second, 1);

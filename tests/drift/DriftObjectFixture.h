@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -184,11 +185,12 @@ class DriftWorld : public ::testing::Test {
   };
   struct Rewards : RewardPort {
     explicit Rewards(DriftWorld& w) : world(w) {}
-    void GetCoinAnim(int amount) override {
+    void GetCoinAnim(int amount, std::function<void()> onPaid) override {
       if (world.payAtOnce) {
-        RewardPort::GetCoinAnim(amount);
+        RewardPort::GetCoinAnim(amount, std::move(onPaid));
       } else {
         world.coins.push_back(amount);
+        world.unpaid.push_back(std::move(onPaid));
       }
     }
     DriftWorld& world;
@@ -216,6 +218,12 @@ class DriftWorld : public ::testing::Test {
   std::unique_ptr<Node> templates[4];
   std::vector<DriftType> lowered;
   std::vector<int> coins;
+  // What each reward runs when its coins pay; PayCoins runs them, as the coins' landing would.
+  std::vector<std::function<void()>> unpaid;
+  void PayCoins() {
+    for (auto& onPaid : std::exchange(unpaid, {}))
+      if (onPaid) onPaid();
+  }
   std::vector<std::pair<MissionType, int>> missions;
   int noviceEnds = 0;
   int checkSounds = 0;

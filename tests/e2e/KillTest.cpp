@@ -74,17 +74,6 @@ State StateOf(const nlohmann::json& prefs, const nlohmann::json& records) {
   for (const auto& [key, entry] : prefs.items()) {
     // The running instant follows the clock, not the player's actions.
     if (key == Data::CurrentTime) continue;
-    if (key == Data::MissionData && entry.contains("value")) {
-      // Progress is left out: a meteorite counts for its mission as it drops off, its money comes
-      // a second later when the reward text has risen, so the two are kept apart by design. The
-      // list itself (which missions, which received) must still be a state of the run.
-      nlohmann::json list = nlohmann::json::parse(entry["value"].get<std::string>(), nullptr, false);
-      if (!list.is_discarded() && list.contains("todayMissions")) {
-        for (auto& m : list["todayMissions"]) m.erase("curNum");
-        out["pref " + key] = list.dump();
-        continue;
-      }
-    }
     out["pref " + key] = entry.dump();
   }
   for (const auto& [key, record] : records.items()) {

@@ -63,16 +63,17 @@ class TestPorts : public SoundPort,
 
   // Missions and rewards.
   std::function<void(MissionType, int)> handleMissionData;
-  std::function<void(int)> getCoinAnim;
+  // The amount, and what is to run when it is paid (the test pays it by calling that).
+  std::function<void(int, std::function<void()>)> getCoinAnim;
   std::function<void()> setMoneyText;
   void HandleMissionData(MissionType type, int doneNum) override {
     if (handleMissionData) handleMissionData(type, doneNum);
   }
-  void GetCoinAnim(int amount) override {
+  void GetCoinAnim(int amount, std::function<void()> onPaid) override {
     if (getCoinAnim) {
-      getCoinAnim(amount);
+      getCoinAnim(amount, std::move(onPaid));
     } else {
-      RewardPort::GetCoinAnim(amount);
+      RewardPort::GetCoinAnim(amount, std::move(onPaid));
     }
   }
   void SetMoneyText() override { Call(setMoneyText); }

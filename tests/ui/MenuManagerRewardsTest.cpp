@@ -116,6 +116,21 @@ TEST_F(MenuManagerRewardsTest, DoublingIsDecidedWhenTheTextHasRisen) {
   EXPECT_EQ(LocalData::money - before, 600);
 }
 
+// With the coins flying, the callback comes with the payment itself, seeing the wallet paid: what
+// a caller counts with the income (a mission) is kept with the money.
+TEST_F(MenuManagerRewardsTest, AFlyingRewardsCallbackRunsAsItIsPaid) {
+  const int before = LocalData::money;
+  int seen = -1;
+  menu->GetCoinAnim({0, 0}, AssetType::Money, 300, true, nullptr, [&] { seen = LocalData::money; });
+  Run(0.95f);
+  EXPECT_EQ(seen, -1);
+  EXPECT_EQ(LocalData::money, before);
+  Run(0.1f);
+  EXPECT_EQ(seen, before + 300);
+  Run(2.0f);
+  EXPECT_EQ(LocalData::money, before + 300);
+}
+
 TEST_F(MenuManagerRewardsTest, TextRisesAHundredUnitsForASecondThenGoesBack) {
   int called = 0;
   menu->GetCoinAnim({40, -20}, AssetType::Money, 10, false, nullptr, [&] { ++called; });
