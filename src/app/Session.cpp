@@ -357,6 +357,7 @@ nlohmann::json DumpApp(App& app, const std::function<std::optional<glm::vec2>(co
     out["save"] = {{"keepingProgress", app.database->IsKeepingProgress()}, {"writes", SaveFileVfs::WriteCount()}};
   }
   if (app.audio) app.audio->Dump(out["audio"]);
+  if (app.device) app.device->DumpVibrations(out["vibrations"]);
   if (app.ads) app.ads->Dump(out["ads"]);
   out["log"] = Log::Recent();
   nlohmann::json scenes = nlohmann::json::array();

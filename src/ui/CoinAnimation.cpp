@@ -14,6 +14,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Text.h"
 #include "ui/MenuManager.h"
+#include "ui/SettingsManager.h"
 #include "util/Utils.h"
 
 namespace dy {
@@ -143,6 +144,8 @@ void CoinAnimation::Fly(glm::vec2 showPos, AssetType type, int addNum, Node* par
             if (i == 0 && arrived != nullptr) {
               arrived->SetMoneyText();
               arrived->SetDiamondText();
+              // The first coin home is felt as well as heard.
+              if (money) SettingsManager::Vibrate(arrived->GetApp());
             }
             ObjectPool::Instance().UnSpawn(handle.Get());
             if (i % 2 == 0 && money && arrived != nullptr) PortOf<SoundPort>(arrived->GetNode()).PlayMoneySound();

@@ -4,8 +4,8 @@
 
 namespace dy {
 
-// The player's switches, kept as JSON under "Settings". Nothing in the game reads `vibrate`: it
-// is only stored and shown.
+// The player's switches, kept as JSON under "Settings". `vibrate` lets a landing coin vibrate
+// the device (SettingsManager::Vibrate).
 struct SettingsData {
   bool music = true;
   bool sound = true;

@@ -6,6 +6,7 @@
 #include "core/Data.h"
 #include "core/SaveTable.h"
 #include "platform/app/App.h"
+#include "platform/device/Device.h"
 #include "platform/ui/Remap.h"
 #include "platform/ui/Selectable.h"
 #include "ui/AudioManager.h"
@@ -24,6 +25,16 @@ PreferenceStore* PrefsOf(const Component& c) {
 }
 
 }  // namespace
+
+bool SettingsManager::GetVibrate() {
+  const SettingsManager* settings = Instance();
+  return settings == nullptr || settings->settingsData.vibrate;
+}
+
+void SettingsManager::Vibrate(App* app) {
+  if (app == nullptr || !app->device || !GetVibrate()) return;
+  app->device->Vibrate(app->time.GetUnscaledTime());
+}
 
 void SettingsManager::Awake() {
   Singleton<SettingsManager>::Awake();

@@ -10,6 +10,7 @@
 
 namespace dy {
 
+class App;
 class Button;
 class Toggle;
 
@@ -42,6 +43,12 @@ class SettingsManager : public Behaviour<SettingsManager, Singleton<SettingsMana
   void HandleSetting(SettingItem current);
   // One step (-1 or +1) through English, simplified and traditional Chinese, round in a circle.
   void SwitchLanguage(int target);
+
+  // The vibrate switch; on where no settings manager exists (outside the main scene), as the
+  // sound gates are.
+  static bool GetVibrate();
+  // A short vibration of the device (a coin landing), when the switch is on.
+  static void Vibrate(App* app);
 
  private:
   void Save();

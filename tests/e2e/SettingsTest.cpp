@@ -146,6 +146,31 @@ TEST(SettingsTest, SoundOffSilencesEveryButtonRewardCoinMeteoriteAndShipSound) {
   }
 }
 
+// The vibrate switch: on (as it starts), a meteorite's payout gives one short vibration as its
+// first coin lands, 0.9 s after the payment's reward sound; switched off on the page, none.
+TEST(SettingsTest, TheVibrateSwitchGivesAVibrationAsTheFirstCoinLands) {
+  for (const bool vibrateOn : {true, false}) {
+    SCOPED_TRACE(vibrateOn ? "vibrate on" : "vibrate off");
+    GameRun game;
+    const RunResult r = game.Run(kSettingsOpen + (vibrateOn ? "" : TapSwitch("Vibrate")) + Tap("Close") +
+                                 "wait 7.5\ntap DriftManager/Meteorite\nwait 30\n");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.dump["localData"]["money"], 750) << "the meteorite was paid";
+    EXPECT_EQ(Settings(r.dump)["settingsData"]["vibrate"], vibrateOn);
+    const nlohmann::json& vibrations = r.dump["vibrations"];
+    EXPECT_EQ(vibrations["count"], vibrateOn ? 1 : 0);
+    if (!vibrateOn) continue;
+    double paidAt = -1.0;
+    for (const auto& s : r.dump["audio"]["lastSounds"]) {
+      if (s["clip"] == "lotReward") paidAt = s["startedAt"].get<double>();
+    }
+    ASSERT_GT(paidAt, 0.0);
+    ASSERT_EQ(vibrations["at"].size(), 1u);
+    // The app's clock and the sound's differ by up to a frame within one.
+    EXPECT_NEAR(vibrations["at"][0].get<double>() - paidAt, 0.9, 0.05);
+  }
+}
+
 // A full-screen ad stops the music while it covers the screen; its close starts the music again
 // from the beginning, if the music is switched on.
 TEST(SettingsTest, AnAdStopsTheMusicAndItsCloseStartsItAgainWhenMusicIsOn) {

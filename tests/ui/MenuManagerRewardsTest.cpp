@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "MenuFixture.h"
+#include "platform/device/Device.h"
+#include "ui/SettingsManager.h"
 #include "util/Utils.h"
 
 namespace dy::testing {
@@ -129,6 +131,38 @@ TEST_F(MenuManagerRewardsTest, AFlyingRewardsCallbackRunsAsItIsPaid) {
   EXPECT_EQ(seen, before + 300);
   Run(2.0f);
   EXPECT_EQ(LocalData::money, before + 300);
+}
+
+// The first coin of a money reward to land gives one short vibration, when the player's switch is
+// on; a diamond reward's icons do not, nor does anything with the switch off.
+TEST_F(MenuManagerRewardsTest, TheFirstCoinToLandVibratesWhenTheSwitchIsOn) {
+  struct Case {
+    AssetType type;
+    bool switchOn;
+    int vibrations;
+  };
+  const Case cases[] = {
+      {AssetType::Money, true, 1},
+      {AssetType::Money, false, 0},
+      {AssetType::Diamond, true, 0},
+  };
+  app.device = std::make_shared<Device>();
+  Node& node = app.scenes.GetActiveScene().CreateNode("SettingsManager");
+  auto& settings = node.AddComponent<SettingsManager>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "diamond " << (c.type == AssetType::Diamond) << " on " << c.switchOn);
+    settings.settingsData.vibrate = c.switchOn;
+    const int before = app.device->GetVibrationCount();
+    menu->CoinMoveAnim({0, 0}, c.type, 10, nullptr);
+    Run(0.85f);
+    EXPECT_EQ(app.device->GetVibrationCount(), before) << "not before a coin lands";
+    Run(0.1f);
+    EXPECT_EQ(app.device->GetVibrationCount() - before, c.vibrations);
+    Run(0.5f);
+    EXPECT_EQ(app.device->GetVibrationCount() - before, c.vibrations) << "once a reward, not once a coin";
+  }
+  ASSERT_EQ(app.device->GetVibrationTimes().size(), 1u);
+  EXPECT_NEAR(app.device->GetVibrationTimes()[0], 0.9, 0.02) << "as the first coin lands";
 }
 
 TEST_F(MenuManagerRewardsTest, TextRisesAHundredUnitsForASecondThenGoesBack) {

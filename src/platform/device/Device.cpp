@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten/html5.h>
 #endif
@@ -67,12 +69,20 @@ std::string Device::LanguageFromEnvironment() {
   return "Unknown";
 }
 
-void Device::Vibrate() {
+void Device::Vibrate(double at) {
   ++vibrations_;
+  vibrationTimes_.push_back(at);
+  if (vibrationTimes_.size() > kKeptVibrations) vibrationTimes_.pop_front();
 #ifdef __EMSCRIPTEN__
-  // Browsers without a motor (or without the call) simply refuse.
+  // navigator.vibrate where the browser has it; one without a motor (or without the call) refuses.
   emscripten_vibrate(kVibrationMilliseconds);
 #endif
+}
+
+void Device::DumpVibrations(nlohmann::json& out) const {
+  out["count"] = vibrations_;
+  out["milliseconds"] = kVibrationMilliseconds;
+  out["at"] = nlohmann::json(vibrationTimes_);
 }
 
 }  // namespace dy

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <deque>
 #include <string>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace dy {
 
@@ -33,11 +36,17 @@ class Device {
   bool GetRunInBackground() const { return runInBackground_; }
   void SetRunInBackground(bool run) { runInBackground_ = run; }
 
-  // A short vibration (the coin landing, when the player's vibrate switch is on). A desktop has
-  // no motor; the browser build asks the page (navigator.vibrate) where the browser has one.
-  // Every request is counted so that tests and the dump can see it.
-  void Vibrate();
+  // A short vibration (the coin landing, when the player's vibrate switch is on), asked for at
+  // `at` seconds of the app's real-time clock. A desktop has no motor; the browser build asks the
+  // page (navigator.vibrate) where the browser has one. Every request is recorded, so that tests
+  // and the state dump can see it as they see the sounds played.
+  void Vibrate(double at);
   int GetVibrationCount() const { return vibrations_; }
+  // When the latest requests were made (the last kKeptVibrations of them), oldest first.
+  const std::deque<double>& GetVibrationTimes() const { return vibrationTimes_; }
+  static constexpr size_t kKeptVibrations = 16;
+  // The count, the length of one and the latest times.
+  void DumpVibrations(nlohmann::json& out) const;
 
  private:
   std::string systemLanguage_ = "English";
@@ -45,6 +54,7 @@ class Device {
   int sleepTimeout_ = kSystemSetting;
   bool runInBackground_ = false;
   int vibrations_ = 0;
+  std::deque<double> vibrationTimes_;
 };
 
 }  // namespace dy

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 namespace dy {
 namespace {
 
@@ -35,6 +37,25 @@ TEST(DeviceTest, EnvironmentPrefersLcAllOverLang) {
   unsetenv("LC_ALL");
   unsetenv("LC_MESSAGES");
   EXPECT_EQ(Device::LanguageFromEnvironment(), "English");
+}
+
+// Every vibration is counted; the dump keeps the times of the latest ones, oldest first, so that
+// a long run's dump stays small.
+TEST(DeviceTest, VibrationsAreCountedAndTheLatestTimesKept) {
+  Device device;
+  nlohmann::json none;
+  device.DumpVibrations(none);
+  EXPECT_EQ(none["count"], 0);
+  EXPECT_TRUE(none["at"].empty());
+  const int asked = static_cast<int>(Device::kKeptVibrations) + 4;
+  for (int i = 0; i < asked; ++i) device.Vibrate(1.5 * i);
+  nlohmann::json out;
+  device.DumpVibrations(out);
+  EXPECT_EQ(out["count"], asked);
+  EXPECT_EQ(out["milliseconds"], Device::kVibrationMilliseconds);
+  ASSERT_EQ(out["at"].size(), Device::kKeptVibrations);
+  EXPECT_EQ(out["at"].front(), 1.5 * 4);
+  EXPECT_EQ(out["at"].back(), 1.5 * (asked - 1));
 }
 
 }  // namespace
