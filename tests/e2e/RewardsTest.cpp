@@ -3,6 +3,7 @@
 #include <string>
 
 #include "e2e/AdsDump.h"
+#include "station/BaseUtils.h"
 
 namespace dy::e2e {
 namespace {
@@ -188,6 +189,70 @@ TEST_F(RewardsTest, DoubleRewardByAnAdWatchedOrClosedEarly) {
     EXPECT_EQ((*Manager(r.dump, "RandomEvents"))["effects"][1]["badge"], toTheEnd ? "09:59" : "");
     EXPECT_EQ(PageOpen(r.dump, "eventDetail"), !toTheEnd);
   }
+}
+
+// The first meteorite of the dump that drifts untaken in the open part of the screen (clear of
+// the bars at the top and the bottom): the one to tap.
+std::string UntakenMeteoriteInView(const nlohmann::json& dump) {
+  const float width = dump["screen"][0].get<float>();
+  const float height = dump["screen"][1].get<float>();
+  for (const auto& scene : dump["scenes"]) {
+    for (const auto& node : scene["nodes"]) {
+      const std::string path = node["path"];
+      if (path.rfind("DriftManager/Meteorite", 0) != 0 || path.find('/', 13) != std::string::npos) continue;
+      const nlohmann::json* drift = FindComponent(node, "DriftController");
+      if (!node["activeInHierarchy"].get<bool>() || drift == nullptr || (*drift)["isCollection"].get<bool>()) continue;
+      if (node["screen"].is_null()) continue;
+      const float x = node["screen"][0].get<float>();
+      const float y = node["screen"][1].get<float>();
+      if (x > 40.0f && x < width - 40.0f && y > 250.0f && y < height - 250.0f) return path;
+    }
+  }
+  return "";
+}
+
+// Double reward taken through its bubble and an ad watched on the local network: a meteorite
+// collected while it runs pays twice its value at the multiplier of the moment, and one collected
+// after its 600 s have run out pays its value once.
+TEST_F(RewardsTest, AMeteoritePaysTwiceDuringDoubleRewardAndOnceAfter) {
+  auto dump = [](const GameRun& run, const std::string& name) {
+    return "dump " + (run.WorkDir() / (name + ".json")).string() + "\n";
+  };
+  auto collect = [&](const GameRun& run, const std::string& name, const std::string& meteorite) {
+    return dump(run, name + "-before") + "tap " + meteorite + "\nwait 30\n" + dump(run, name + "-after");
+  };
+  // Up to the second collection; the reward came 0.2 s before the first "wait 1.5".
+  auto upToTheSecond = [&](const GameRun& run) {
+    return "ads length 3\n" + kSkipTutorial + kIntoMain + "wait 46\n" + Tap("Canvas/RandomEvents/EventBubble/Content") +
+           "wait 2\n" + WatchAd(kEventAd, true) + "wait 1.5\n" + collect(run, "during", "DriftManager/Meteorite") +
+           "wait 575\n" + dump(run, "after-before");
+  };
+  // The run is repeatable: a first one up to the second collection shows which meteorite will be
+  // there to tap.
+  GameRun probe;
+  const RunResult p = probe.Run(upToTheSecond(probe));
+  ASSERT_EQ(p.exitCode, 0) << p.output;
+  const std::string second = UntakenMeteoriteInView(ReadDumpFile(probe.WorkDir() / "after-before.json"));
+  ASSERT_NE(second, "");
+
+  const RunResult r = game.Run(upToTheSecond(game) + "tap " + second + "\nwait 30\n" + dump(game, "after-after"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.dump["ads"]["adsShown"], 1) << "a real ad, not the no-ad grant";
+  EXPECT_EQ(ReadDumpFile(probe.WorkDir() / "after-before.json")["localData"], Read("after-before.json")["localData"])
+      << "the probe ran as the run";
+  for (const bool doubled : {true, false}) {
+    const std::string name = doubled ? "during" : "after";
+    SCOPED_TRACE(name);
+    const nlohmann::json before = ReadDumpFile(game.WorkDir() / (name + "-before.json"));
+    const nlohmann::json after = ReadDumpFile(game.WorkDir() / (name + "-after.json"));
+    for (const nlohmann::json* d : {&before, &after})
+      EXPECT_EQ((*Manager(*d, "MenuManager"))["isDoubleReward"], doubled) << "throughout the collection";
+    EXPECT_EQ(after["localData"]["driftCount"].get<int>() - before["localData"]["driftCount"].get<int>(), 1);
+    const float multiplier = before["localData"]["multiplier"].get<float>();
+    const int value = static_cast<int>(static_cast<float>(BaseUtils::MeteoriteIncome) * multiplier);
+    EXPECT_EQ(Money(after) - Money(before), doubled ? 2 * value : value);
+  }
+  EXPECT_EQ((*Manager(r.dump, "RandomEvents"))["effects"][1]["badge"], "") << "the effect's badge is gone";
 }
 
 // Untouched, a bubble leaves 30 s of game time after it has slid in, and its offer counts again
