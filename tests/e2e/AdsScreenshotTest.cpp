@@ -12,22 +12,6 @@
 namespace dy::e2e {
 namespace {
 
-glm::vec2 ScreenOf(const nlohmann::json& dump, const std::string& path) {
-  const nlohmann::json* node = FindNode(dump, path);
-  if (node == nullptr || (*node)["screen"].is_null()) return glm::vec2(-1.0f);
-  return {(*node)["screen"][0].get<float>(), (*node)["screen"][1].get<float>()};
-}
-
-// How many pixels of the square around `at` the test accepts.
-template <class F>
-int Count(const Picture& p, glm::vec2 at, int half, F accept) {
-  int n = 0;
-  for (int dy = -half; dy <= half; ++dy) {
-    for (int dx = -half; dx <= half; ++dx) n += accept(p.At(glm::ivec2(at) + glm::ivec2(dx, dy))) ? 1 : 0;
-  }
-  return n;
-}
-
 // A rewarded ad for the material tank on screen: the card covers the game with its deep-space
 // backdrop, the light panel shows the fleet's promotion with the ship's picture, the green call
 // to action and the white close cross; the countdown runs under it.

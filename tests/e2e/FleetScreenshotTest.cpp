@@ -14,12 +14,6 @@ namespace {
 // The beam's cyan: strong green and blue, little red.
 bool Beam(glm::ivec3 c) { return c.g > 170 && c.b > 170 && c.r < c.g - 60; }
 
-glm::vec2 ScreenOf(const nlohmann::json& dump, const std::string& path) {
-  const nlohmann::json* node = FindNode(dump, path);
-  if (node == nullptr || (*node)["screen"].is_null()) return {-1, -1};
-  return {(*node)["screen"][0].get<float>(), (*node)["screen"][1].get<float>()};
-}
-
 // Beam pixels within `reach` pixels of `p`.
 int BeamNear(const Picture& picture, glm::vec2 p, int reach) {
   int n = 0;

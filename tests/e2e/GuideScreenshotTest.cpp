@@ -15,12 +15,6 @@ namespace {
 
 constexpr const char* kHand = "NoviceGuidanceManager/HandTip/Button";
 
-glm::vec2 ScreenOf(const nlohmann::json& dump, const std::string& path) {
-  const nlohmann::json* node = FindNode(dump, path);
-  if (node == nullptr || !(*node)["screen"].is_array()) return {-1.0f, -1.0f};
-  return {(*node)["screen"][0].get<float>(), (*node)["screen"][1].get<float>()};
-}
-
 // The hand's white glove and blue cuff, counted in a box around its centre.
 struct HandPixels {
   int white = 0;

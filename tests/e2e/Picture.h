@@ -8,6 +8,9 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "e2e/GameRun.h"
 
 namespace dy::e2e {
 
@@ -37,6 +40,24 @@ inline Picture LoadPicture(const std::filesystem::path& path) {
   p.rgba.assign(data, data + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4);
   stbi_image_free(data);
   return p;
+}
+
+// How many pixels of the square reaching `half` pixels around `at` pass `accept`.
+template <class F>
+int Count(const Picture& p, glm::vec2 at, int half, F accept) {
+  int n = 0;
+  for (int dy = -half; dy <= half; ++dy) {
+    for (int dx = -half; dx <= half; ++dx) n += accept(p.At(glm::ivec2(at) + glm::ivec2(dx, dy))) ? 1 : 0;
+  }
+  return n;
+}
+
+// Where the dump's node at `path` is on the screen, in pixels from the bottom-left; (-1, -1) when
+// there is no such node or it is not in view.
+inline glm::vec2 ScreenOf(const nlohmann::json& dump, const std::string& path) {
+  const nlohmann::json* node = FindNode(dump, path);
+  if (node == nullptr || !(*node)["screen"].is_array()) return glm::vec2(-1.0f);
+  return {(*node)["screen"][0].get<float>(), (*node)["screen"][1].get<float>()};
 }
 
 inline std::string ShowColour(glm::ivec3 c) {

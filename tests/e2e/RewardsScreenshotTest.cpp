@@ -10,21 +10,6 @@
 namespace dy::e2e {
 namespace {
 
-glm::vec2 ScreenOf(const nlohmann::json& dump, const std::string& path) {
-  const nlohmann::json* node = FindNode(dump, path);
-  if (node == nullptr || (*node)["screen"].is_null()) return glm::vec2(-1.0f);
-  return {(*node)["screen"][0].get<float>(), (*node)["screen"][1].get<float>()};
-}
-
-template <class F>
-int Count(const Picture& p, glm::vec2 at, int half, F accept) {
-  int n = 0;
-  for (int dy = -half; dy <= half; ++dy) {
-    for (int dx = -half; dx <= half; ++dx) n += accept(p.At(glm::ivec2(at) + glm::ivec2(dx, dy))) ? 1 : 0;
-  }
-  return n;
-}
-
 const auto kGreen = [](glm::ivec3 c) { return c.g > 150 && c.r < 140 && c.b < 140; };
 const auto kGold = [](glm::ivec3 c) { return c.r > 220 && c.g > 170 && c.b < 200; };
 const auto kBlue = [](glm::ivec3 c) { return c.b > 200 && c.r < 120; };

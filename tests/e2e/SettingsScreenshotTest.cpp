@@ -31,12 +31,6 @@ Shot Take(const std::string& lang, bool settingsOpen) {
   return {LoadPicture(png), r.dump};
 }
 
-glm::vec2 ScreenOf(const nlohmann::json& dump, const std::string& path) {
-  const nlohmann::json* node = FindNode(dump, path);
-  if (node == nullptr || (*node)["screen"].is_null()) return glm::vec2(-1.0f);
-  return {(*node)["screen"][0].get<float>(), (*node)["screen"][1].get<float>()};
-}
-
 // The pixels of a box around `centre` that pass `ink`, as a mask.
 template <class Ink>
 std::vector<bool> Mask(const Picture& p, glm::vec2 centre, glm::ivec2 half, Ink ink) {

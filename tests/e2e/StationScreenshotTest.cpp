@@ -13,12 +13,6 @@ bool Green(glm::ivec3 c) { return c.g > c.r + 40 && c.g > c.b + 40; }
 bool Red(glm::ivec3 c) { return c.r > c.g + 60 && c.r > c.b + 60; }
 bool Light(glm::ivec3 c) { return c.r > 190 && c.g > 190 && c.b > 190; }
 
-glm::vec2 ScreenOf(const nlohmann::json& dump, const std::string& path) {
-  const nlohmann::json* node = FindNode(dump, path);
-  if (node == nullptr || (*node)["screen"].is_null()) return {-1, -1};
-  return {(*node)["screen"][0].get<float>(), (*node)["screen"][1].get<float>()};
-}
-
 // How many pixels of the row `y` between x0 and x1 pass `test`.
 template <class F>
 int CountRow(const Picture& p, int y, int x0, int x1, F test) {
