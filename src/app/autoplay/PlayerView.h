@@ -8,7 +8,7 @@
 
 namespace dy {
 
-struct App;
+class App;
 class Node;
 
 // One UI element as a player sees it: where it is on the screen, what it reads, whether it is a
