@@ -173,7 +173,7 @@ std::string MeshFragmentSource(const MeshVariant& v) {
 }  // namespace
 
 struct Graphics::Impl {
-  std::unique_ptr<GlProgram> sky, sprite, color;
+  std::unique_ptr<GlProgram> sky, skyCopy, sprite, color;
   // The mesh shader's builds by MeshVariant::Index, made on first use; `mesh` is the one in use.
   std::array<std::unique_ptr<GlProgram>, 24> meshVariants;
   GlProgram* mesh = nullptr;
@@ -225,6 +225,8 @@ struct Graphics::Impl {
     if (!MeshProgram(MeshVariant{}, error)) return false;
     sky = GlProgram::Build(shaders::kSkyVertex, shaders::kSkyFragment, error);
     if (!sky) return false;
+    skyCopy = GlProgram::Build(shaders::kSkyVertex, shaders::kPictureFragment, error);
+    if (!skyCopy) return false;
     sprite = GlProgram::Build(shaders::kSpriteVertex, shaders::kSpriteFragment, error);
     if (!sprite) return false;
     color = GlProgram::Build(shaders::kColorVertex, shaders::kColorFragment, error);
@@ -423,9 +425,18 @@ struct Graphics::Impl {
     }
     ++stats.drawCalls;
     ++stats.triangles;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, skyFbo);
-    glBlitFramebuffer(0, 0, view.size.x, view.size.y, 0, 0, view.size.x, view.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    // Copied by a draw of its own: a framebuffer blit would have the driver finish what the frame
+    // has queued so far and copy on the spot (under a software rasteriser, most of a frame).
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    skyCopy->Use();
+    skyCopy->Set("uPicture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, skyTexture->GetId());
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D, 0);
   }
 
   void DrawSky(const Material& m, const View& view) {

@@ -134,6 +134,17 @@ void main() {
 }
 )";
 
+// A picture of the framebuffer's size put back pixel for pixel (the kept sky), over the sky's
+// full-screen triangle.
+inline constexpr const char* kPictureFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() {
+  fragColor = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0);
+}
+)";
+
 // Particles: a unit quad per instance, turned to the camera.
 inline constexpr const char* kSpriteVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
