@@ -3,12 +3,14 @@
 // built, the built ones with every building wearing, the drift field at its caps and every ship
 // out collecting. Each timed iteration is one game second (60 frames); between seconds the field
 // is topped up and idle ships are sent out again, outside the timing. The counters give the cost
-// of one frame and the game seconds run per wall second.
+// of one frame, the game seconds run per wall second, and the share of frames in which the UI tree
+// or a UI rectangle changed (those frames redo the UI's walk and layout).
 #include <benchmark/benchmark.h>
 
 #include <optional>
 
 #include "core/LocalData.h"
+#include "platform/ui/RectTransform.h"
 #include "station/BuildingsManager.h"
 #include "support/BusyStation.h"
 #include "support/HeadlessGame.h"
@@ -30,15 +32,23 @@ void RunSeconds(benchmark::State& state, HeadlessGame& game, bool busy) {
     state.SkipWithError("the drift field or the fleet did not load");
     return;
   }
+  double treeChanges = 0, rectChanges = 0;
   for (auto _ : state) {
     if (busy) {
       state.PauseTiming();
       bench::KeepBusy();
       state.ResumeTiming();
     }
-    for (int i = 0; i < kFramesPerIteration; ++i) game.app.Tick(kFrame);
+    for (int i = 0; i < kFramesPerIteration; ++i) {
+      const unsigned t = Node::WatchedTreeVersion(), r = RectTransform::RectVersion();
+      game.app.Tick(kFrame);
+      treeChanges += Node::WatchedTreeVersion() != t;
+      rectChanges += RectTransform::RectVersion() != r;
+    }
   }
   const double frames = static_cast<double>(state.iterations()) * kFramesPerIteration;
+  state.counters["tree_change_frames"] = treeChanges / frames;
+  state.counters["rect_change_frames"] = rectChanges / frames;
   state.counters["us_per_frame"] =
       benchmark::Counter(frames * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["game_s_per_wall_s"] = benchmark::Counter(frames * kFrame, benchmark::Counter::kIsRate);

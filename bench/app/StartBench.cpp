@@ -2,14 +2,18 @@
 // drawn frame on the screen (a window of 540x960, the game's facilities, its sounds, sprites,
 // templates and icons, the save opened, the boot scene built, drawn and presented), beside a bare
 // GL program's start (a window, one clear, one swap) in the same run. Run under xvfb-run. Each iteration is a whole
-// start and is timed whole; the first makes a new save, the others open it as a returning player's start does. The
-// process's own start (loading the program and its libraries) comes on top in both.
+// start and is timed whole; the very first makes a new save, the others open it as a returning player's start does.
+// The process's own start (loading the program and its libraries) comes on top in both. A start is a fraction of a
+// second of many threads' work, which a busy machine stretches: each is repeated and reported by its median and its
+// least, the figure least moved by other programs.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <unistd.h>
 
@@ -43,13 +47,29 @@ void BM_BareGlFirstFrame(benchmark::State& state) {
     glFinish();
   }
 }
-BENCHMARK(BM_BareGlFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+// The median and the least of the repetitions.
+void Repeated(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->Repetitions(9)
+      ->ReportAggregatesOnly(true)
+      ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
+BENCHMARK(BM_BareGlFirstFrame)->Apply(Repeated);
+
+// The save of this program's starts, made by the first and removed when the program ends.
+struct SaveDir {
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("driftyard-start-bench-" + std::to_string(::getpid()));
+  SaveDir() { std::filesystem::remove_all(path); }
+  ~SaveDir() { std::filesystem::remove_all(path); }
+};
 
 void BM_GameFirstFrame(benchmark::State& state) {
   Log::SetQuiet(true);
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("driftyard-start-bench-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  static const SaveDir save;
+  const std::filesystem::path& dir = save.path;
   for (auto _ : state) {
     Options options;
     options.dataDir = dir.string();
@@ -71,9 +91,8 @@ void BM_GameFirstFrame(benchmark::State& state) {
     window.reset();
     state.ResumeTiming();
   }
-  std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_GameFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GameFirstFrame)->Apply(Repeated);
 
 }  // namespace
 }  // namespace dy

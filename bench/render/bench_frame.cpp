@@ -11,8 +11,13 @@
 
 #include <sys/resource.h>
 
+#include <nlohmann/json.hpp>
+
+#include "core/Data.h"
 #include "core/LocalData.h"
 #include "platform/app/App.h"
+#include "platform/calendar/Calendar.h"
+#include "platform/calendar/DateTime.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Light.h"
@@ -22,6 +27,7 @@
 #include "platform/render/Window.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -171,7 +177,16 @@ void BM_FrameWithUi(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithUi)->Arg(200)->Unit(benchmark::kMillisecond);
 
-// The main scene of a level fully built, busy, drawn frame after frame with the game running.
+// The day's sign-in as claimed on the game's clock, so that its page does not cover the station.
+void ClaimTodaysSignIn(PreferenceStore& prefs, const App& app) {
+  const DateTime today = app.calendar ? app.calendar->UtcNow() : DateTime();
+  prefs.SetString(std::string(Data::SignInTime),
+                  nlohmann::json{{"signInTime", today.Format(DateTime::kDatePattern)}, {"cumulativeNum", 1}}.dump());
+}
+
+// The main scene of a level fully built, busy, drawn frame after frame with the game running: the
+// station as the player looks at it, no page open (`range(1)` 1: with the day's sign-in page over
+// it, as at the first start of a day).
 void BM_GameFrame(benchmark::State& state) {
   Context& c = GetContext();
   if (!c.graphics) {
@@ -185,6 +200,7 @@ void BM_GameFrame(benchmark::State& state) {
   bench::StoreFullyBuilt(*game.app.records, level);
   LocalData::levelName = level;
   LocalData::gameInit = true;
+  if (state.range(1) == 0) ClaimTodaysSignIn(*game.app.prefs, game.app);
   game.OpenMain();
   if (BuildingsManager::Instance() == nullptr || !bench::KeepBusy()) {
     state.SkipWithError("the main scene did not load");
@@ -214,7 +230,8 @@ void BM_GameFrame(benchmark::State& state) {
   game.app.scenes.Clear();
   game.app.graphics.reset();
 }
-BENCHMARK(BM_GameFrame)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+// {level, sign-in page open}
+BENCHMARK(BM_GameFrame)->Args({1, 0})->Args({5, 0})->Args({5, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace dy

@@ -8,11 +8,11 @@ namespace dy {
 
 std::shared_ptr<StartupWork> StartupWork::Begin() {
   std::shared_ptr<StartupWork> work(new StartupWork());
-  // The recipes are read here (a problem with one is logged from this thread); each is made on a
-  // thread of its own: the music alone takes most of the synthesis, the rest come along beside it.
-  for (ClipRecipe& recipe : GameSounds::Recipes()) {
-    work->clips_.push_back(std::async(std::launch::async, [r = std::move(recipe)] { return ClipSynth::Make(r); }));
-  }
+  // The recipes are read here (a problem with one is logged from this thread). The clips are made
+  // one after the other on one thread: the music alone takes most of the time, and making them all
+  // at once would hold every clip's working buffers at the same time.
+  work->clips_ =
+      std::async(std::launch::async, [recipes = GameSounds::Recipes()] { return ClipSynth::MakeAll(recipes); });
   work->sprites_ = std::async(std::launch::async, [] {
     SpriteRegistry sprites;
     GameSprites::AddTo(sprites);
@@ -21,15 +21,7 @@ std::shared_ptr<StartupWork> StartupWork::Begin() {
   return work;
 }
 
-std::vector<ClipPtr> StartupWork::TakeClips() {
-  std::vector<ClipPtr> clips;
-  clips.reserve(clips_.size());
-  for (auto& clip : clips_) {
-    if (clip.valid()) clips.push_back(std::make_shared<const AudioClip>(clip.get()));
-  }
-  clips_.clear();
-  return clips;
-}
+std::vector<ClipPtr> StartupWork::TakeClips() { return clips_.valid() ? clips_.get() : GameSounds::MakeClips(); }
 
 SpriteRegistry StartupWork::TakeSprites() {
   if (sprites_.valid()) return sprites_.get();

@@ -26,7 +26,7 @@ class StartupWork {
 
  private:
   StartupWork() = default;
-  std::vector<std::future<AudioClip>> clips_;
+  std::future<std::vector<ClipPtr>> clips_;
   std::future<SpriteRegistry> sprites_;
 };
 

@@ -41,7 +41,14 @@ void SceneUiRotate::LateUpdate() {
   if (camera == nullptr) return;
   const glm::vec3 forward = camera->GetForward();
   if (glm::length(forward) < 1e-6f || !std::isfinite(forward.x)) return;
-  GetNode().SetRotation(LookRotation(forward));
+  // Re-aimed only when the camera turned or something else turned the panel (a parent, a
+  // tween): setting the rotation marks the whole canvas below for a new layout and transforms.
+  Node& node = GetNode();
+  if (aimed_ && forward == aimedForward_ && node.GetRotation() == aimedRotation_) return;
+  node.SetRotation(LookRotation(forward));
+  aimed_ = true;
+  aimedForward_ = forward;
+  aimedRotation_ = node.GetRotation();
 }
 
 void SceneUiRotate::OnCloned(const CloneMap& map) { m_Camera = RemapHandle(m_Camera, map); }

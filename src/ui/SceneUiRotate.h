@@ -17,6 +17,12 @@ class SceneUiRotate : public Behaviour<SceneUiRotate> {
   void OnCloned(const CloneMap& map) override;
 
   NodeHandle m_Camera;
+
+ private:
+  // The camera's forward and the panel's world rotation as the last aim left them.
+  bool aimed_ = false;
+  glm::vec3 aimedForward_{0.0f};
+  glm::quat aimedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace dy

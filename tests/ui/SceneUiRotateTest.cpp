@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/app/App.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -89,6 +91,47 @@ TEST_F(SceneUiRotateTest, CameraLookingStraightDownGivesAValidTurn) {
   const glm::quat q = panel->GetRotation();
   EXPECT_TRUE(std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z));
   EXPECT_NEAR(glm::dot(panel->GetForward(), camera->GetNode().GetForward()), 1.0f, 1e-4);
+}
+
+// While neither the camera nor the panel turns, the panel is left alone (its canvas is not marked
+// for new transforms); whatever turns it, the camera or something else, has it aimed again.
+TEST_F(SceneUiRotateTest, ReAimsOnlyAfterATurn) {
+  Node& carrier = app.scenes.GetActiveScene().CreateNode("Ship");
+  panel->SetParent(&carrier);
+  Frame();
+  ExpectFacesCamera("start");
+  const unsigned still = panel->GetTransformVersion();
+  Frame();
+  Frame();
+  EXPECT_EQ(panel->GetTransformVersion(), still) << "a still frame leaves the panel's transform alone";
+
+  struct Turn {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Turn turns[] = {
+      {"the camera orbits",
+       [&] {
+         rig->SetLocalEulerAngles({0, 70, 0});
+       }},
+      {"the carrier turns",
+       [&] {
+         carrier.SetLocalEulerAngles({0, 120, 30});
+       }},
+      {"something sets the panel's rotation",
+       [&] {
+         panel->SetLocalEulerAngles({10, 200, 0});
+       }},
+      {"the camera turns in place",
+       [&] {
+         camera->GetNode().SetLocalEulerAngles({35, 10, 0});
+       }},
+  };
+  for (const Turn& turn : turns) {
+    turn.apply();
+    Frame();
+    ExpectFacesCamera(turn.what);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "platform/audio/OpenAlBackend.h"
 
+#include <array>
 #include <string_view>
+
+#include <AL/efx.h>
 
 #include "platform/log/Log.h"
 
@@ -14,6 +17,12 @@ std::string DeviceLabel(const char* deviceName) {
   return label;
 }
 
+// The context sized for what this backend uses: mono sources only, and no effect sends (each
+// voice of the context would otherwise carry the mixing state of two, megabytes in all).
+std::array<ALCint, 7> ContextAttributes() {
+  return {ALC_MONO_SOURCES, OpenAlBackend::kMaxSources, ALC_STEREO_SOURCES, 0, ALC_MAX_AUXILIARY_SENDS, 0, 0};
+}
+
 }  // namespace
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenDevice(const char* deviceName, std::string& error) {
@@ -22,7 +31,7 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenDevice(const char* deviceName,
     error = "no sound device: " + DeviceLabel(deviceName) + " could not be opened";
     return nullptr;
   }
-  ALCcontext* context = alcCreateContext(device, nullptr);
+  ALCcontext* context = alcCreateContext(device, ContextAttributes().data());
   if (context == nullptr) {
     error = "sound device " + DeviceLabel(deviceName) + " opened but gave no context";
     alcCloseDevice(device);
@@ -55,8 +64,19 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenLoopback(int sampleRate, std::
     alcCloseDevice(device);
     return nullptr;
   }
-  const ALCint attributes[] = {
-      ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, sampleRate, 0};
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                               ALC_STEREO_SOFT,
+                               ALC_FORMAT_TYPE_SOFT,
+                               ALC_SHORT_SOFT,
+                               ALC_FREQUENCY,
+                               sampleRate,
+                               ALC_MONO_SOURCES,
+                               kMaxSources,
+                               ALC_STEREO_SOURCES,
+                               0,
+                               ALC_MAX_AUXILIARY_SENDS,
+                               0,
+                               0};
   ALCcontext* context = alcCreateContext(device, attributes);
   if (context == nullptr) {
     error = "the loopback device gave no context";

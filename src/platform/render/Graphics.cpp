@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -57,11 +58,32 @@ struct MeshItem {
   bool mirrored;
 };
 
-// 4 columns of the model matrix and 3 of the normal matrix.
+// 4 columns of the model matrix and 3 of the normal matrix, and the material's colour and
+// emission: materials that differ only in those are drawn together.
 struct InstanceData {
   glm::mat4 model;
   glm::vec3 normal0, normal1, normal2;
+  glm::vec4 color;
+  glm::vec3 emission;
 };
+
+// Whether two materials draw alike but for their colour and emission (which each instance carries).
+bool SameLook(const Material& a, const Material& b) {
+  return a.shader == b.shader && a.blend == b.blend && a.smoothness == b.smoothness && a.mainTexture == b.mainTexture &&
+         a.secondaryColor == b.secondaryColor && a.bandFrequency == b.bandFrequency && a.rimColor == b.rimColor &&
+         a.rimPower == b.rimPower;
+}
+
+// An order in which materials that look alike (SameLook) come together.
+bool LookBefore(const Material& a, const Material& b) {
+  auto key = [](const Material& m) {
+    return std::make_tuple(static_cast<int>(m.shader), static_cast<int>(m.blend), m.smoothness,
+                           reinterpret_cast<std::uintptr_t>(m.mainTexture.get()), m.secondaryColor.r,
+                           m.secondaryColor.g, m.secondaryColor.b, m.secondaryColor.a, m.bandFrequency, m.rimColor.r,
+                           m.rimColor.g, m.rimColor.b, m.rimPower);
+  };
+  return key(a) < key(b);
+}
 
 struct SpriteData {
   glm::vec4 positionSize;
@@ -173,7 +195,7 @@ std::string MeshFragmentSource(const MeshVariant& v) {
 }  // namespace
 
 struct Graphics::Impl {
-  std::unique_ptr<GlProgram> sky, sprite, color;
+  std::unique_ptr<GlProgram> sky, skyCopy, sprite, color;
   // The mesh shader's builds by MeshVariant::Index, made on first use; `mesh` is the one in use.
   std::array<std::unique_ptr<GlProgram>, 24> meshVariants;
   GlProgram* mesh = nullptr;
@@ -225,6 +247,8 @@ struct Graphics::Impl {
     if (!MeshProgram(MeshVariant{}, error)) return false;
     sky = GlProgram::Build(shaders::kSkyVertex, shaders::kSkyFragment, error);
     if (!sky) return false;
+    skyCopy = GlProgram::Build(shaders::kSkyVertex, shaders::kPictureFragment, error);
+    if (!skyCopy) return false;
     sprite = GlProgram::Build(shaders::kSpriteVertex, shaders::kSpriteFragment, error);
     if (!sprite) return false;
     color = GlProgram::Build(shaders::kColorVertex, shaders::kColorFragment, error);
@@ -423,9 +447,18 @@ struct Graphics::Impl {
     }
     ++stats.drawCalls;
     ++stats.triangles;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, skyFbo);
-    glBlitFramebuffer(0, 0, view.size.x, view.size.y, 0, 0, view.size.x, view.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    // Copied by a draw of its own: a framebuffer blit would have the driver finish what the frame
+    // has queued so far and copy on the spot (under a software rasteriser, most of a frame).
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    skyCopy->Use();
+    skyCopy->Set("uPicture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, skyTexture->GetId());
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D, 0);
   }
 
   void DrawSky(const Material& m, const View& view) {
@@ -484,8 +517,6 @@ struct Graphics::Impl {
 
   void SetMaterial(const Material& m) {
     UseMeshProgram(m);
-    mesh->Set("uColor", m.color);
-    mesh->Set("uEmission", m.emission);
     mesh->Set("uSmoothness", std::clamp(m.smoothness, 0.0f, 1.0f));
     mesh->Set("uOpaque", m.IsTransparent() ? 0 : 1);
     mesh->Set("uSecondary", m.secondaryColor);
@@ -517,16 +548,21 @@ struct Graphics::Impl {
       glVertexAttribPointer(7 + col, 3, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                             reinterpret_cast<void*>(base + sizeof(glm::mat4) + col * sizeof(glm::vec3)));
     }
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
+    glVertexAttribPointer(11, 3, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, emission)));
   }
 
   void SetupMeshVao() {
     glBindVertexArray(meshVao);
-    for (GLuint i = 0; i < 10; ++i) glEnableVertexAttribArray(i);
-    for (GLuint i = 3; i < 10; ++i) glVertexAttribDivisor(i, 1);
+    for (GLuint i = 0; i < 12; ++i) glEnableVertexAttribArray(i);
+    for (GLuint i = 3; i < 12; ++i) glVertexAttribDivisor(i, 1);
   }
 
   static bool SameBatch(const MeshItem& a, const MeshItem& b) {
-    return a.material == b.material && a.mesh == b.mesh && a.subMesh == b.subMesh && a.mirrored == b.mirrored;
+    return a.mesh == b.mesh && a.subMesh == b.subMesh && a.mirrored == b.mirrored &&
+           (a.material == b.material || SameLook(*a.material, *b.material));
   }
 
   void DrawMeshItems(const std::vector<MeshItem>& items, size_t instanceOffset, bool batch) {
@@ -538,7 +574,7 @@ struct Graphics::Impl {
         while (j < items.size() && SameBatch(items[i], items[j])) ++j;
       }
       const MeshItem& item = items[i];
-      if (item.material != current) {
+      if (current == nullptr || (item.material != current && !SameLook(*item.material, *current))) {
         SetMaterial(*item.material);
         current = item.material;
       }
@@ -556,16 +592,16 @@ struct Graphics::Impl {
     }
   }
 
-  static InstanceData Instance(const glm::mat4& model) {
-    const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
-    return {model, n[0], n[1], n[2]};
+  static InstanceData Instance(const MeshItem& item) {
+    const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    return {item.model, n[0], n[1], n[2], item.material->color, item.material->emission};
   }
 
   void DrawMeshes(const View& view) {
     std::sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) {
       const int sa = ShaderOrder(*a.material), sb = ShaderOrder(*b.material);
       if (sa != sb) return sa < sb;
-      if (a.material != b.material) return a.material->GetId() < b.material->GetId();
+      if (a.material != b.material && !SameLook(*a.material, *b.material)) return LookBefore(*a.material, *b.material);
       if (a.mesh != b.mesh) return a.mesh->GetId() < b.mesh->GetId();
       if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
       return a.mirrored < b.mirrored;
@@ -573,8 +609,8 @@ struct Graphics::Impl {
     std::sort(transparent.begin(), transparent.end(),
               [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
     instances.clear();
-    for (const MeshItem& item : opaque) instances.push_back(Instance(item.model));
-    for (const MeshItem& item : transparent) instances.push_back(Instance(item.model));
+    for (const MeshItem& item : opaque) instances.push_back(Instance(item));
+    for (const MeshItem& item : transparent) instances.push_back(Instance(item));
     if (instances.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)), instances.data(),

@@ -3,7 +3,8 @@
 // GLSL ES 3.00 sources of the scene renderer (also valid WebGL 2).
 namespace dy::shaders {
 
-// Meshes: per-vertex position/normal/uv, per-instance model matrix and normal matrix.
+// Meshes: per-vertex position/normal/uv, per-instance model matrix, normal matrix, colour and
+// emission.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -15,12 +16,18 @@ layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec3 iNormal0;
 layout(location = 8) in vec3 iNormal1;
 layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec3 iEmission;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vObject;
+flat out vec4 vColor;
+flat out vec3 vEmission;
 void main() {
+  vColor = iColor;
+  vEmission = iEmission;
   vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
@@ -40,8 +47,8 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vObject;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+flat in vec4 vColor;
+flat in vec3 vEmission;
 uniform float uSmoothness;
 uniform int uOpaque;
 uniform sampler2D uTexture;
@@ -55,7 +62,7 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 out vec4 fragColor;
 void main() {
-  vec4 base = uColor;
+  vec4 base = vColor;
 #if MESH_TEXTURE
   base *= texture(uTexture, vUv);
 #endif
@@ -71,11 +78,11 @@ void main() {
 #endif
   vec3 rgb;
 #if MESH_KIND == 1
-  rgb = base.rgb + uEmission;
+  rgb = base.rgb + vEmission;
 #else
   vec3 l = -uLightDir;
   float diffuse = max(dot(n, l), 0.0);
-  rgb = base.rgb * (uAmbient + uLightColor * diffuse) + uEmission;
+  rgb = base.rgb * (uAmbient + uLightColor * diffuse) + vEmission;
 #if MESH_SPECULAR
   vec3 h = normalize(l + v);
   float specular = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6;
@@ -131,6 +138,17 @@ void main() {
     }
   }
   fragColor = vec4(rgb, 1.0);
+}
+)";
+
+// A picture of the framebuffer's size put back pixel for pixel (the kept sky), over the sky's
+// full-screen triangle.
+inline constexpr const char* kPictureFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() {
+  fragColor = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0);
 }
 )";
 

@@ -326,6 +326,10 @@ const glm::mat4& Node::GetLocalToWorld() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
     local = glm::scale(local, localScale_);
     world_ = parent_ ? parent_->GetLocalToWorld() * local : local;
+    // The world rotation and scale as the chain composes them, kept with the matrix: asked for
+    // every frame (billboards, colliders), a walk to the root each time is what they would cost.
+    worldRotation_ = parent_ ? glm::normalize(parent_->worldRotation_ * localRotation_) : localRotation_;
+    worldScale_ = parent_ ? parent_->worldScale_ * localScale_ : localScale_;
     worldDirty_ = false;
     worldVersion_ = nextTransformVersion++;
   }
@@ -347,7 +351,8 @@ void Node::SetPosition(glm::vec3 position) {
 }
 
 glm::quat Node::GetRotation() const {
-  return parent_ ? glm::normalize(parent_->GetRotation() * localRotation_) : localRotation_;
+  GetLocalToWorld();
+  return worldRotation_;
 }
 
 void Node::SetRotation(glm::quat rotation) {
@@ -358,7 +363,10 @@ glm::vec3 Node::GetEulerAngles() const { return QuatToEuler(GetRotation()); }
 
 void Node::SetEulerAngles(glm::vec3 degrees) { SetRotation(EulerToQuat(degrees)); }
 
-glm::vec3 Node::GetLossyScale() const { return parent_ ? parent_->GetLossyScale() * localScale_ : localScale_; }
+glm::vec3 Node::GetLossyScale() const {
+  GetLocalToWorld();
+  return worldScale_;
+}
 
 glm::vec3 Node::TransformPoint(glm::vec3 p) const { return glm::vec3(GetLocalToWorld() * glm::vec4(p, 1.0f)); }
 

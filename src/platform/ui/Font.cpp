@@ -1,6 +1,12 @@
 #include "platform/ui/Font.h"
 
+#include <filesystem>
 #include <fstream>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -11,27 +17,62 @@
 namespace dy {
 
 struct Font::Impl {
-  std::vector<unsigned char> data;
+  // The file mapped rather than read: a font for three scripts is megabytes, of which a run
+  // touches only the tables and the glyphs it draws. `copy` holds it where it cannot be mapped.
+  const unsigned char* bytes = nullptr;
+  size_t size = 0;
+  void* mapped = nullptr;
+  std::vector<unsigned char> copy;
   stbtt_fontinfo info{};
   int ascent = 0, descent = 0, lineGap = 0;
+
+  ~Impl() {
+    if (mapped != nullptr) ::munmap(mapped, size);
+  }
+
+  bool Map(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      void* m = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (m != MAP_FAILED) {
+        mapped = m;
+        size = static_cast<size_t>(st.st_size);
+        bytes = static_cast<const unsigned char*>(m);
+      }
+    }
+    ::close(fd);
+    return mapped != nullptr;
+  }
+
+  bool Read(std::ifstream& in) {
+    in.seekg(0, std::ios::end);
+    const auto length = static_cast<std::streamoff>(in.tellg());
+    in.seekg(0, std::ios::beg);
+    copy.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    in.read(reinterpret_cast<char*>(copy.data()), static_cast<std::streamsize>(copy.size()));
+    bytes = copy.data();
+    size = copy.size();
+    return static_cast<bool>(in);
+  }
 };
 
 Font::~Font() = default;
 
 std::unique_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
+  std::error_code error;
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // A directory opens as a stream too, of no sensible length.
+  if (!in || !std::filesystem::is_regular_file(path, error)) {
     Log::Line("font: cannot open " + path + "; texts will not be drawn");
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
-  in.seekg(0, std::ios::end);
-  const auto length = static_cast<std::streamoff>(in.tellg());
-  in.seekg(0, std::ios::beg);
-  impl->data.resize(length > 0 ? static_cast<size_t>(length) : 0);
-  in.read(reinterpret_cast<char*>(impl->data.data()), static_cast<std::streamsize>(impl->data.size()));
-  const int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), faceIndex);
-  if (impl->data.size() < 12 || offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
+  const bool loaded = impl->Map(path) || impl->Read(in);
+  // The header is read before anything else: a file shorter than it is no font.
+  const int offset = loaded && impl->size >= 12 ? stbtt_GetFontOffsetForIndex(impl->bytes, faceIndex) : -1;
+  if (offset < 0 || !stbtt_InitFont(&impl->info, impl->bytes, offset)) {
     Log::Line("font: " + path + " is not a usable font; texts will not be drawn");
     return nullptr;
   }

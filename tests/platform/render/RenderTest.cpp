@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "platform/app/App.h"
@@ -278,8 +279,74 @@ TEST_F(SceneRender, BatchesSharedMaterialsAndSkipsWhatIsOutOfView) {
   const FrameStats& stats = Gfx().GetStats();
   EXPECT_EQ(stats.meshes, 8 + 50);
   EXPECT_EQ(stats.culled, 20);
-  // Sky + 7 props + planet + 1 batch of 50 crates + line + particles.
-  EXPECT_EQ(stats.drawCalls, 1 + 7 + 1 + 1 + 1 + 1);
+  // Sky + 7 props + planet + line + particles: the 50 crates join the red box, the same mesh
+  // with a material that differs only in its colour.
+  EXPECT_EQ(stats.drawCalls, 1 + 7 + 1 + 1 + 1);
+}
+
+// Boxes side by side: those whose materials differ only in colour or emission share one draw and
+// each still shows its own colour; a material that differs in anything else is a draw of its own.
+TEST_F(RenderFixture, MaterialsDifferingOnlyInColourShareADraw) {
+  App app;
+  Scene& scene = app.scenes.GetActiveScene();
+  Node& camNode = scene.CreateNode("Main Camera");
+  camNode.SetTag("MainCamera");
+  camNode.SetPosition({0, 0, -6});
+  Camera& camera = camNode.AddComponent<Camera>();
+  camera.clearColor = {0, 0, 0, 1};
+  scene.CreateNode("Sun").SetEulerAngles({0, 0, 0});  // straight ahead: faces toward the camera are lit
+  scene.GetRoot(scene.GetRootCount() - 1)->AddComponent<Light>();
+  struct Case {
+    const char* what;
+    std::function<void(Material&)> change;  // from a plain lit red
+    bool joins;
+    int dominant;  // 0 red, 1 green, 2 blue
+  };
+  const Case cases[] = {
+      {"the plain red", [](Material&) {}, true, 0},
+      {"another colour",
+       [](Material& m) {
+         m.color = {0.1f, 0.9f, 0.1f, 1};
+       },
+       true, 1},
+      {"an emission",
+       [](Material& m) {
+         m.color = {0, 0, 0, 1}, m.emission = {0.1f, 0.2f, 0.9f};
+       },
+       true, 2},
+      {"another smoothness", [](Material& m) { m.smoothness = 0.9f; }, false, 0},
+      {"unlit",
+       [](Material& m) {
+         m.shader = ShaderKind::Unlit, m.color = {0.1f, 0.2f, 0.9f, 1};
+       },
+       false, 2},
+  };
+  const int count = static_cast<int>(std::size(cases));
+  std::vector<Node*> boxes;
+  for (int i = 0; i < count; ++i) {
+    Node& n = scene.CreateNode("Box");
+    n.SetPosition({static_cast<float>(i) * 1.2f - 2.4f, 0, 0});
+    n.SetLocalScale(glm::vec3(0.8f));
+    auto material = Material::MakeLit({0.9f, 0.1f, 0.1f, 1});
+    cases[i].change(*material);
+    n.AddComponent<MeshRenderer>(PrimitiveType::Box, material);
+    boxes.push_back(&n);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  Gfx().Render(app.scenes, {kWidth, kHeight});
+  int separate = 0;
+  for (const Case& c : cases) separate += c.joins ? 0 : 1;
+  EXPECT_EQ(Gfx().GetStats().drawCalls, 1 + separate);
+  const auto pixels = ReadFramebufferRgba(kWidth, kHeight);
+  for (int i = 0; i < count; ++i) {
+    const Rgba p =
+        PixelAt(pixels, kWidth, glm::vec2(camera.WorldToScreenPoint(boxes[i]->GetPosition(), {kWidth, kHeight})));
+    const int channels[] = {p.r, p.g, p.b};
+    for (int k = 0; k < 3; ++k) {
+      if (k == cases[i].dominant) continue;
+      EXPECT_GT(channels[cases[i].dominant], channels[k] + 40) << cases[i].what << " " << Show(p);
+    }
+  }
 }
 
 // The sky is kept as a picture while the camera stands still: the kept picture is the sky as

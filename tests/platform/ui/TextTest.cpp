@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/ui/Font.h"
 #include "platform/ui/GlyphAtlas.h"
 #include "platform/ui/TextLayout.h"
@@ -53,6 +56,41 @@ TEST_F(TextTest, FontCoversEnglishAndBothChineseScripts) {
   int inked = 0;
   for (auto v : g.coverage) inked += v > 128;
   EXPECT_GT(inked, 100);
+}
+
+// What is not a font file gives no font (texts are then not drawn) rather than a read past its end.
+TEST(FontLoad, RefusesWhatIsNoFont) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "font-load";
+  std::filesystem::create_directories(dir);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"short", "\x00\x01\x00\x00"},
+      {"text", std::string(4096, 'x')},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path file = dir / c.name;
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    EXPECT_EQ(Font::Load(file.string()), nullptr) << c.name;
+  }
+  EXPECT_EQ(Font::Load((dir / "missing").string()), nullptr);
+  EXPECT_EQ(Font::Load(dir.string()), nullptr) << "a directory";
+  std::filesystem::remove_all(dir);
+}
+
+// A font outlives nothing it was loaded from: two loads of the same file work side by side.
+TEST(FontLoad, TwoLoadsOfOneFileDrawAlike) {
+  auto a = Font::Load(kFont);
+  auto b = Font::Load(kFont);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  a.reset();
+  const GlyphImage g = b->Rasterize(U'A', 32);
+  EXPECT_GT(g.width, 5);
+  EXPECT_GT(g.height, 5);
 }
 
 struct WrapCase {
