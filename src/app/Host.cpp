@@ -292,6 +292,16 @@ int RunWindowedScript(const Options& options, Session& session, Window& window,
     return kExitBadInput;
   }
   const nlohmann::json played = PlayItself(options, session, fingers, [&window] { return window.ShouldClose(); });
+  if (options.screenshot) {
+    // The picture is the last of N more frames, read back before it is shown.
+    fingers.Frames(options.frames - 1);
+    session.Tick(static_cast<float>(options.dt));
+    const glm::ivec2 size = window.GetFramebufferSize();
+    if (!WriteFramebufferPng(*options.screenshot, size.x, size.y)) {
+      Complain("cannot write " + *options.screenshot);
+      return kExitFailure;
+    }
+  }
   return Finish(options, session, played);
 }
 

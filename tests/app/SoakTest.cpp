@@ -34,15 +34,30 @@ namespace {
 // field at its fullest came to under 4,000 in a day of play. A pool that made new drift objects
 // instead of reusing its own (ten nodes each, several a minute) passes it within the hour.
 constexpr int kMaxNodes = 5000;
+// The drift field's objects, drifting or idle in their pool: the field held at most 14 at once in
+// a day of play. A pool that stopped reusing them went past 100 within half an hour.
+constexpr int kMaxDriftObjects = 40;
 
 double SoakHours() {
   const char* hours = std::getenv("DY_SOAK_HOURS");
   return hours != nullptr ? std::max(0.1, std::atof(hours)) : 1.0;
 }
 
-int CountNodes(App& app) {
-  int n = 0;
-  for (Scene* scene : app.scenes.GetLoadedScenes()) scene->ForEachNode([&n](Node&) { ++n; });
+struct NodeCount {
+  int all = 0;
+  // The drift field's objects, drifting or waiting in their pool.
+  int drift = 0;
+};
+
+NodeCount CountNodes(App& app) {
+  NodeCount n;
+  for (Scene* scene : app.scenes.GetLoadedScenes()) {
+    scene->ForEachNode([&n](Node& node) {
+      ++n.all;
+      const std::string& tag = node.GetTag();
+      if (tag == "Meteorite" || tag == "Wreckage" || tag == "MaterialTank" || tag == "MeteoriteStack") ++n.drift;
+    });
+  }
   return n;
 }
 
@@ -87,17 +102,21 @@ TEST(SoakTest, HoursOfPlayHoldTogether) {
   int restarts = 0;
   int level = 1;
   int peakNodes = 0;
+  int peakDrift = 0;
   int lowestMoney = LocalData::money;
   // The node count at each level's first look.
   std::map<int, int> levelStart;
   for (int minute = 1; minute <= minutes; ++minute) {
     player.RunUntil(minute * 60.0);
     App& app = session.GetApp();
-    const int nodes = CountNodes(app);
+    const NodeCount count = CountNodes(app);
+    const int nodes = count.all;
     levelStart.try_emplace(LocalData::levelName, nodes);
     peakNodes = std::max(peakNodes, nodes);
+    peakDrift = std::max(peakDrift, count.drift);
     lowestMoney = std::min(lowestMoney, LocalData::money);
     ASSERT_LE(nodes, kMaxNodes) << "minute " << minute;
+    ASSERT_LE(count.drift, kMaxDriftObjects) << "minute " << minute;
     ASSERT_GE(LocalData::money, 0) << "minute " << minute;
     ASSERT_GE(StoredInt(Stored(app), "Money", 0), 0) << "minute " << minute;
     ASSERT_GE(LocalData::levelName, level) << "minute " << minute;
@@ -122,8 +141,10 @@ TEST(SoakTest, HoursOfPlayHoldTogether) {
       EXPECT_EQ(Stored(session.GetApp())["records"][station], before["records"][station]) << "minute " << minute;
     }
   }
-  std::printf("soak: %d minutes of play checked, %d restarts, level %d reached, %d nodes at most, lowest money %d\n",
-              minutes, restarts, level, peakNodes, lowestMoney);
+  std::printf(
+      "soak: %d minutes of play checked, %d restarts, level %d reached, %d nodes at most (%d drift objects), "
+      "lowest money %d\n",
+      minutes, restarts, level, peakNodes, peakDrift, lowestMoney);
   for (const auto& [lvl, nodes] : levelStart) std::printf("soak: level %d opened with %d nodes\n", lvl, nodes);
   EXPECT_GT(restarts, 0);
   session.Kill();
