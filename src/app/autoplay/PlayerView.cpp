@@ -62,6 +62,8 @@ PlayerView PlayerView::Look(App& app) {
   view.screen_ = glm::vec2(app.screenSize);
   if (app.ui) {
     std::vector<SeenElement> clearButtons;
+    // Placed for this screen (a no-op when nothing moved since the last frame's layout).
+    app.ui->UpdateLayout(app.scenes, app.screenSize);
     for (const UiLayer& layer : app.ui->CollectLayers(app.scenes, app.screenSize)) {
       for (const UiElement& e : layer.elements) {
         const GroupState group = e.Group();
