@@ -282,16 +282,28 @@ constexpr double kLongestFrame = 0.25;
 // run ends with the script, then with the autoplay (or when the window is closed).
 int RunWindowedScript(const Options& options, Session& session, Window& window,
                       const std::vector<ScriptCommand>& commands) {
-  Gestures fingers(session, options.dt, [&window] {
+  // The autoplay's frames keep to the wall clock (times its speed), so that the demo can be
+  // watched whatever the display's refresh; the script's run as they come.
+  using Clock = std::chrono::steady_clock;
+  std::optional<Clock::time_point> pacedFrom;
+  long long pacedFrames = 0;
+  Gestures fingers(session, options.dt, [&] {
     window.PollEvents();
     window.SwapBuffers();
+    if (!pacedFrom) return;
+    ++pacedFrames;
+    const double due = static_cast<double>(pacedFrames) * options.dt / options.autoplaySpeed;
+    std::this_thread::sleep_until(*pacedFrom +
+                                  std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(due)));
   });
   ScriptRunner runner(session, fingers);
   if (std::string error = runner.Run(commands); !error.empty()) {
     std::fprintf(stderr, "driftyard: %s: %s\n", options.script->c_str(), error.c_str());
     return kExitBadInput;
   }
+  if (options.autoplaySpeed > 0.0) pacedFrom = Clock::now();
   const nlohmann::json played = PlayItself(options, session, fingers, [&window] { return window.ShouldClose(); });
+  pacedFrom.reset();
   if (options.screenshot) {
     // The picture is the last of N more frames, read back before it is shown.
     fingers.Frames(options.frames - 1);

@@ -29,7 +29,8 @@ std::string UsageText() {
          "                 [--utc 2026-12-22T10:00:00Z] [--dt SECONDS] [--lang NAME]\n"
          "                 [--script FILE] [--dump FILE] [--window WxH] [--screenshot FILE --frames N]\n"
          "                 [--audio-out FILE]\n"
-         "                 [--autoplay [--autoplay-style attentive|casual|idle] [--autoplay-limit SECONDS]]\n"
+         "                 [--autoplay [--autoplay-style attentive|casual|idle] [--autoplay-limit SECONDS]\n"
+         "                             [--autoplay-speed FACTOR]]\n"
          "       driftyard [--data-dir DIR] --export-save FILE | --import-save FILE\n";
 }
 
@@ -98,6 +99,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       if (!ParseNumber(value, limit) || !std::isfinite(limit) || limit <= 0)
         return fail("--autoplay-limit needs seconds above 0, not " + value);
       o.autoplayLimit = limit;
+    } else if (arg == "--autoplay-speed") {
+      double speed = 0;
+      if (!ParseNumber(value, speed) || !std::isfinite(speed) || speed < 0)
+        return fail("--autoplay-speed needs a factor of 0 or more (0: as fast as it can), not " + value);
+      o.autoplaySpeed = speed;
     } else if (arg == "--export-save") {
       o.exportSave = value;
     } else if (arg == "--import-save") {
@@ -110,8 +116,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     ++i;
   }
   if (o.exportSave && o.importSave) return fail("--export-save and --import-save go one at a time");
-  if (!o.autoplay && (o.autoplayLimit || o.autoplayStyle != "attentive"))
-    return fail("--autoplay-style and --autoplay-limit go with --autoplay");
+  if (!o.autoplay && (o.autoplayLimit || o.autoplayStyle != "attentive" || o.autoplaySpeed != 1.0))
+    return fail("--autoplay-style, --autoplay-limit and --autoplay-speed go with --autoplay");
   return parsed;
 }
 

@@ -32,6 +32,8 @@ struct Options {
   bool autoplay = false;
   std::string autoplayStyle = "attentive";
   std::optional<double> autoplayLimit;
+  // In the window: the autoplay's game time per second of real time (0: as fast as frames come).
+  double autoplaySpeed = 1.0;
   int frames = 1;
   int windowWidth = 540;
   int windowHeight = 960;

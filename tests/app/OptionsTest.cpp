@@ -102,8 +102,10 @@ TEST(OptionsTest, RefusesBadValues) {
 }
 
 TEST(OptionsTest, ReadsTheAutoplay) {
-  const ParsedOptions p = ParseOptions({"--autoplay", "--autoplay-style", "idle", "--autoplay-limit", "90.5"});
+  const ParsedOptions p =
+      ParseOptions({"--autoplay", "--autoplay-style", "idle", "--autoplay-limit", "90.5", "--autoplay-speed", "0"});
   ASSERT_EQ(p.error, "");
+  EXPECT_DOUBLE_EQ(p.options.autoplaySpeed, 0.0);
   EXPECT_TRUE(p.options.autoplay);
   EXPECT_EQ(p.options.autoplayStyle, "idle");
   EXPECT_DOUBLE_EQ(*p.options.autoplayLimit, 90.5);
@@ -111,6 +113,7 @@ TEST(OptionsTest, ReadsTheAutoplay) {
   ASSERT_EQ(plain.error, "");
   EXPECT_EQ(plain.options.autoplayStyle, "attentive");
   EXPECT_FALSE(plain.options.autoplayLimit.has_value());
+  EXPECT_DOUBLE_EQ(plain.options.autoplaySpeed, 1.0);
   EXPECT_FALSE(ParseOptions({}).options.autoplay);
 }
 
