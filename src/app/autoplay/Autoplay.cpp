@@ -6,6 +6,7 @@
 
 #include "app/Gestures.h"
 #include "app/Session.h"
+#include "platform/calendar/Calendar.h"
 
 namespace dy {
 namespace {
@@ -254,8 +255,12 @@ bool Autoplay::HandleField(const PlayerView& view) {
   const double now = Seconds();
   const bool casual = settings_.style == AutoplayStyle::Casual;
   if (TakesAds() && Chance(0.5) && TapElement(view, kBubble, "offer bubble")) return true;
-  // A claim may be open on a new day.
-  if (!casual && Chance(0.01) && TapElement(view, kDaily, "daily")) return true;
+  // A new day on the phone's clock: the calendar may hold a claim.
+  const std::string today = session_.GetApp().calendar->UtcNow().ToIso8601().substr(0, 10);
+  if (!casual && today != dailyLookedOn_ && TapElement(view, kDaily, "daily")) {
+    dailyLookedOn_ = today;
+    return true;
+  }
   if (now >= nextFieldTap_) {
     std::erase_if(tapped_, [&](const auto& t) { return now - t.second > kTappedMemory; });
     std::vector<const SeenObject*> fresh;

@@ -98,6 +98,8 @@ class Autoplay {
   std::vector<std::pair<const Node*, double>> tapped_;
   // The level the sail was pressed on, and since when the level has shown complete without one.
   std::string sailedFrom_;
+  // The day the calendar was last looked at.
+  std::string dailyLookedOn_;
   double completeSince_ = -1.0;
   bool finished_ = false;
   bool completeNoted_ = false;
