@@ -17,7 +17,8 @@ PREFIX ?= /usr/local
 # Seconds each benchmark case runs at least (Google Benchmark's --benchmark_min_time).
 BENCH_MIN_TIME ?= 0.1
 
-.PHONY: web serve-web test-web ensure-web-deps all deps deps-core ensure-deps configure run test test-release test-asan bench install format print-game clean
+.PHONY: web serve-web test-web test-browser web-driver ensure-web-deps deps-web all deps deps-core ensure-deps configure run \
+	test test-release test-asan bench install format print-game clean
 
 all: configure
 	cmake --build --preset $(PRESET) -j $(JOBS) --target driftyard
@@ -25,7 +26,8 @@ all: configure
 # Everything: the game's and tests' packages, and those of the fuzzers and the browser build.
 deps:
 	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(PACKAGES) $(FUZZ_PACKAGES) $(WEB_PACKAGES)
+	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(PACKAGES) $(FUZZ_PACKAGES) $(WEB_PACKAGES) \
+		$$(command -v npm >/dev/null || echo npm)
 
 # What building, running and testing the game needs; `make run` and `make test` install only this.
 deps-core:
@@ -42,7 +44,9 @@ configure: ensure-deps
 run: all
 	./$(GAME) $(ARGS)
 
-test: ensure-deps test-release test-asan
+# The release suite, the sanitizer suite, then the browser build played in headless Chromium
+# (skipped, saying why, only where its packages cannot be installed).
+test: ensure-deps test-release test-asan test-browser
 
 test-release:
 	cmake --preset release >/dev/null
@@ -129,8 +133,8 @@ $(addprefix fuzz-,$(FUZZ_TARGETS)): fuzz-%: fuzz-build
 	@grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' $(FUZZ_OUT)/$*.log | sed 's/^/$*: /'
 
 # ---- The browser build: `make web` writes the page to build/web, `make serve-web` serves it on
-# this machine only, `make test-web` plays it in headless Chromium. The browser test is not part
-# of `make test`: a full emscripten compile would take CI past its time.
+# this machine only, `make test-web` plays it in headless Chromium; `make test` runs that last
+# through tools/web/browser-test.sh, which installs what is missing first.
 WEB_PACKAGES := emscripten chromium fonttools
 WEB_OUT := build/web
 WEB_PORT ?= 8000
@@ -139,8 +143,14 @@ WEB_MISSING = $(shell dpkg-query -W -f='$${Package} $${Status}\n' $(PACKAGES) $(
 # emscripten's tools find their node modules here.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
+# npm comes with some builds of nodejs and is a package of its own in Debian's.
+deps-web:
+	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(PACKAGES) $(WEB_PACKAGES) \
+		$$(command -v npm >/dev/null || echo npm)
+
 ensure-web-deps:
-	@if [ -n "$(WEB_MISSING)" ]; then $(MAKE) --no-print-directory deps; fi
+	@if [ -n "$(WEB_MISSING)" ] || ! command -v npm >/dev/null; then $(MAKE) --no-print-directory deps-web; fi
 
 web: ensure-web-deps
 	bash tools/web/fetch-sqlite.sh build/web-deps/sqlite
@@ -155,5 +165,10 @@ serve-web: web
 tools/web/node_modules/.package-lock.json: tools/web/package.json tools/web/package-lock.json
 	cd tools/web && npm ci --no-audit --no-fund --silent
 
-test-web: web tools/web/node_modules/.package-lock.json
+web-driver: tools/web/node_modules/.package-lock.json
+
+test-web: web web-driver
 	node tests/web/BrowserTest.mjs $(WEB_OUT) build/web-test
+
+test-browser:
+	@bash tools/web/browser-test.sh

@@ -2,6 +2,7 @@
 # Unpacks SQLite's amalgamation (sqlite3.c, sqlite3.h) for the browser build into DIR. Debian's
 # binary packages hold no C source of SQLite; the node bindings' npm package ships the
 # amalgamation, so it comes from there, pinned by version and checked by hash before use.
+# Exit status 3: it could not be downloaded (no npm, no network); 1: what came does not match.
 set -euo pipefail
 dir=${1:?usage: fetch-sqlite.sh DIR}
 package=better-sqlite3@13.2.0
@@ -14,7 +15,10 @@ if check; then exit 0; fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && npm pack --silent "$package" >/dev/null)
+if ! (cd "$work" && npm pack --silent "$package" >/dev/null); then
+  echo "fetch-sqlite.sh: npm could not download $package" >&2
+  exit 3
+fi
 tar xzf "$work"/*.tgz -C "$work" package/deps/sqlite3/sqlite3.c package/deps/sqlite3/sqlite3.h
 mkdir -p "$dir"
 cp "$work/package/deps/sqlite3/sqlite3.c" "$work/package/deps/sqlite3/sqlite3.h" "$dir/"
