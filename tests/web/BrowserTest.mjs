@@ -1,7 +1,8 @@
 // The browser build in headless Chromium, on a phone-sized touch screen: the page loads and
-// draws, a building is bought by touch taps through the build page, the state hook shows the
-// purchase, a reload keeps it (the save went to IndexedDB), the game starts again with the
-// network gone (the service worker's copy), and a screenshot of the page is kept.
+// draws, the first run's guided purchase is played by touch taps (the hand, then the quick-build
+// panel), the state hook shows it, a reload keeps it (the save went to IndexedDB) and opens the
+// full game, whose camera follows one and two fingers, the game starts again with the network
+// gone (the service worker's copy), and a screenshot of the page is kept.
 //
 // usage: node tests/web/BrowserTest.mjs BUILD_WEB_DIR OUT_DIR
 import { spawn } from "node:child_process";
@@ -142,30 +143,32 @@ async function main() {
       await page.waitForTimeout(300);
     }
     const camera = (st) => component(st, "GameManager");
-    const start = camera(s);
-    await gesture([[150, 380]], [[300, 380]]);
-    const orbited = camera(await state(page));
-    check("one finger orbits the camera", Math.abs(orbited.offs[1] - start.offs[1]) > 1,
-          `yaw ${start.offs[1]} -> ${orbited.offs[1]}`);
-    await gesture([[170, 450], [220, 450]], [[60, 450], [330, 450]]);
-    const pinched = camera(await state(page));
-    check("two fingers apart zoom in", pinched.fieldOfView < orbited.fieldOfView - 1,
-          `field of view ${orbited.fieldOfView} -> ${pinched.fieldOfView}`);
+    const orbit = (y) => gesture([[150, y]], [[300, y]]);
+    const pinch = () => gesture([[170, 450], [220, 450]], [[60, 450], [330, 450]]);
+
+    // A first run: the tutorial's hand, no interface, and a camera that stays where it is.
+    const guide = (st) => component(st, "NoviceGuidanceManager");
+    check("a first run starts the tutorial", guide(s) && guide(s).handShown && !nodeAt(s, "Canvas/BottomBtn"),
+          JSON.stringify(guide(s)));
+    const held = camera(s);
+    await orbit(380);
+    check("the tutorial holds the camera", camera(await state(page)).offs[1] === held.offs[1],
+          `yaw ${held.offs[1]} -> ${camera(await state(page)).offs[1]}`);
 
     // Headless Chromium lets sound start without a gesture; a phone's browser holds it
     // suspended until one, as this does.
     await page.evaluate(() => Promise.all(Object.values(AL.contexts).map((c) => c.audioCtx.suspend())));
     const before = await audioState(page);
 
-    await tap(page, "Canvas/BottomBtn/BuildBtn");
+    await tap(page, "NoviceGuidanceManager/HandTip/Button");
     await page.waitForTimeout(1000);
     check("sound starts with the first touch", before !== "running" && (await audioState(page)) === "running",
           `${before} -> ${await audioState(page)}`);
     const flushes = await page.evaluate(() => window.driftyard.flushes());
-    await tap(page, "Canvas/BuildingPage/Content/ScrollView/List/BuildItem/BuildBtn");
+    await tap(page, "Canvas/FastBuild/Item/BuildBtn");
     await page.waitForTimeout(500);
     s = await state(page);
-    check("a building bought by taps: the wallet paid 350", s.localData.money === 150, `money ${s.localData.money}`);
+    check("the guided purchase by taps: the wallet paid 350", s.localData.money === 150, `money ${s.localData.money}`);
     check("the bought building is at level 1", roundBoxLevel(s) === 1, `level ${roundBoxLevel(s)}`);
     await page.waitForFunction((n) => window.driftyard.flushes() > n, flushes, { timeout: 10000 });
     check("the purchase was copied to IndexedDB", true);
@@ -176,6 +179,25 @@ async function main() {
     s = await state(page);
     check("a reload continues the save", roundBoxLevel(s) === 1 && s.localData.money >= 150,
           `level ${roundBoxLevel(s)}, money ${s.localData.money}`);
+    check("after the guided purchase a reload opens the full game", !!nodeAt(s, "Canvas/BottomBtn"));
+    // The day's sign-in page opens with it and holds the camera until the day is claimed.
+    const signIn = (st) => component(st, "MenuManager").pages.signInPage.open;
+    const money = s.localData.money;
+    check("the day's sign-in page opens", signIn(s));
+    await tap(page, "Canvas/SignInPage/Content/List/Day1/SignIn");
+    await page.waitForTimeout(1500);
+    s = await state(page);
+    check("the day claimed by a tap pays 500 and closes the page", !signIn(s) && s.localData.money === money + 500,
+          `open ${signIn(s)}, money ${money} -> ${s.localData.money}`);
+    const start = camera(s);
+    await orbit(380);
+    const orbited = camera(await state(page));
+    check("one finger orbits the camera", Math.abs(orbited.offs[1] - start.offs[1]) > 1,
+          `yaw ${start.offs[1]} -> ${orbited.offs[1]}`);
+    await pinch();
+    const pinched = camera(await state(page));
+    check("two fingers apart zoom in", pinched.fieldOfView < orbited.fieldOfView - 1,
+          `field of view ${orbited.fieldOfView} -> ${pinched.fieldOfView}`);
 
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
     // A new build on the server: the cached one still starts and fetches the new one beside it;
