@@ -3,12 +3,21 @@
 #include <array>
 #include <string_view>
 
+#if __has_include(<AL/efx.h>)
 #include <AL/efx.h>
+#endif
 
 #include "platform/log/Log.h"
 
 namespace dy {
 namespace {
+
+#ifdef ALC_MAX_AUXILIARY_SENDS
+constexpr ALCint kSendsAttribute = ALC_MAX_AUXILIARY_SENDS;
+#else
+// The browser's OpenAL has no effects and so no sends to turn off: a 0 ends the list there.
+constexpr ALCint kSendsAttribute = 0;
+#endif
 
 std::string DeviceLabel(const char* deviceName) {
   if (deviceName == nullptr) return "the default device";
@@ -20,7 +29,7 @@ std::string DeviceLabel(const char* deviceName) {
 // The context sized for what this backend uses: mono sources only, and no effect sends (each
 // voice of the context would otherwise carry the mixing state of two, megabytes in all).
 std::array<ALCint, 7> ContextAttributes() {
-  return {ALC_MONO_SOURCES, OpenAlBackend::kMaxSources, ALC_STEREO_SOURCES, 0, ALC_MAX_AUXILIARY_SENDS, 0, 0};
+  return {ALC_MONO_SOURCES, OpenAlBackend::kMaxSources, ALC_STEREO_SOURCES, 0, kSendsAttribute, 0, 0};
 }
 
 }  // namespace
@@ -74,7 +83,7 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenLoopback(int sampleRate, std::
                                kMaxSources,
                                ALC_STEREO_SOURCES,
                                0,
-                               ALC_MAX_AUXILIARY_SENDS,
+                               kSendsAttribute,
                                0,
                                0};
   ALCcontext* context = alcCreateContext(device, attributes);
