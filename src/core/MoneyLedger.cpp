@@ -40,6 +40,15 @@ void MoneyLedger::NoteProgress(float fill, bool lastLevel) {
   if (bound_ != nullptr) bound_->Progress(fill, lastLevel);
 }
 
+void MoneyLedger::NoteMultiplier(float multiplier) {
+  if (bound_ != nullptr) bound_->Multiplier(multiplier);
+}
+
+void MoneyLedger::Multiplier(float multiplier) {
+  if (levels_.empty()) StartLevel(LocalData::levelName);
+  levels_.back().multiplierAtEnd = multiplier;
+}
+
 void MoneyLedger::NoteBuildList(bool anyLeft, bool anyAffordable) {
   if (bound_ != nullptr) bound_->BuildList(anyLeft, anyAffordable);
 }
@@ -62,9 +71,6 @@ void MoneyLedger::StartLevel(int level) {
   if (!moneyAtStart_) moneyAtStart_ = LocalData::money;
   if (!levels_.empty() && levels_.back().level == level) return;
   CloseWait();
-  if (Level* previous = Current(); previous != nullptr && !previous->builtClock) {
-    previous->multiplierAtEnd = LocalData::multiplier;
-  }
   Level record;
   record.level = level;
   record.startClock = clock_;
@@ -81,7 +87,6 @@ void MoneyLedger::Progress(float fill, bool lastLevel) {
   if (progress_ >= 1.0f && !level.builtClock) {
     level.builtClock = clock_;
     level.builtPlay = play_;
-    level.multiplierAtEnd = LocalData::multiplier;
     // A built level has nothing left to wait for.
     CloseWait();
   }
@@ -122,7 +127,8 @@ void MoneyLedger::TakeSample() {
   s.clock = clock_;
   s.play = play_;
   s.money = LocalData::money;
-  s.multiplier = LocalData::multiplier;
+  // The station's figure: the wallet's is back at 1 while a restarted game boots.
+  s.multiplier = levels_.empty() ? LocalData::multiplier : levels_.back().multiplierAtEnd;
   s.level = levels_.empty() ? LocalData::levelName : levels_.back().level;
   s.progress = progress_;
   samples_.push_back(s);
@@ -159,7 +165,7 @@ nlohmann::json MoneyLedger::ToJson() const {
         {"purchases", l.purchases},
         {"spent", l.spent},
         {"earned", Earned(l.earned)},
-        {"multiplierAtEnd", current && !l.builtClock ? LocalData::multiplier : l.multiplierAtEnd},
+        {"multiplierAtEnd", l.multiplierAtEnd},
         {"longestWaitSeconds", longestWait},
         {"longestWaitFromSeconds", longestWaitFrom},
     };

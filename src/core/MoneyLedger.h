@@ -31,6 +31,7 @@ class MoneyLedger {
     std::int64_t spent = 0;
     // Indexed by MoneySource; the Purchase entry stays 0 (spending is `spent`).
     std::array<std::int64_t, kMoneySourceCount> earned{};
+    // The multiplier the station last worked out for the level.
     float multiplierAtEnd = 1.0f;
     bool lastLevel = false;
     // The longest stretch with buildings left on the list and none of them affordable.
@@ -58,6 +59,9 @@ class MoneyLedger {
   static void NoteLevel(int level);
   // The level's progress (0..1) as the station shows it; `lastLevel` when no level follows.
   static void NoteProgress(float fill, bool lastLevel);
+  // The income multiplier the current level's station has worked out (at its start and after
+  // every purchase).
+  static void NoteMultiplier(float multiplier);
   // The build list after a change: whether any building is left to buy, and whether one of them
   // can be bought now.
   static void NoteBuildList(bool anyLeft, bool anyAffordable);
@@ -81,6 +85,7 @@ class MoneyLedger {
   void StartLevel(int level);
   void Progress(float fill, bool lastLevel);
   void BuildList(bool anyLeft, bool anyAffordable);
+  void Multiplier(float multiplier);
   void CloseWait();
   void TakeSample();
   Level* Current() { return levels_.empty() ? nullptr : &levels_.back(); }

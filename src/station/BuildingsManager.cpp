@@ -329,6 +329,7 @@ void BuildingsManager::InitGameMultiplier() {
     multiplier += static_cast<float>(IncomePoints(info, info.curLevel)) / 100.0f;
   }
   LocalData::multiplier = multiplier;
+  MoneyLedger::NoteMultiplier(multiplier);
 }
 
 void BuildingsManager::BuildDone() {

@@ -114,19 +114,30 @@ TEST_F(MoneyLedgerTest, ALevelEndsWhenItIsBuiltWithTheMultiplierItHadThen) {
   EXPECT_FALSE(Level(0)["complete"]);
   EXPECT_DOUBLE_EQ(Level(0)["seconds"].get<double>(), 30.0) << "an open level counts up to now";
   Play(30);
-  LocalData::multiplier = 2.5f;
+  MoneyLedger::NoteMultiplier(2.5f);
   MoneyLedger::NoteProgress(1.0f, false);
   Play(20);  // the sail
-  LocalData::multiplier = 1.0f;
   LocalData::SetLevelName();
+  MoneyLedger::NoteMultiplier(1.0f);
   Play(10);
   EXPECT_TRUE(Level(0)["complete"]);
   EXPECT_DOUBLE_EQ(Level(0)["seconds"].get<double>(), 60.0);
   EXPECT_FLOAT_EQ(Level(0)["multiplierAtEnd"].get<float>(), 2.5f);
   EXPECT_DOUBLE_EQ(Level(1)["startSeconds"].get<double>(), 80.0);
   EXPECT_FALSE(ledger_.Complete());
+  // A restart finds the level built: the station tells its progress before its multiplier, while
+  // the wallet's multiplier is back at 1.
+  MoneyLedger::NoteMultiplier(4.0f);
+  LocalData::Reset();
+  LocalData::levelName = 2;  // as the boot reads it from the save
+  MoneyLedger::NoteLevel(2);
   MoneyLedger::NoteProgress(1.0f, true);
+  MoneyLedger::NoteMultiplier(4.0f);
+  Play(10);
+  ASSERT_EQ(ledger_.Levels().size(), 2u);
   EXPECT_TRUE(ledger_.Complete()) << "the last level built ends the game";
+  EXPECT_FLOAT_EQ(Level(1)["multiplierAtEnd"].get<float>(), 4.0f);
+  EXPECT_FLOAT_EQ(ledger_.Samples().back().multiplier, 4.0f);
 }
 
 TEST_F(MoneyLedgerTest, TheLongestWaitWithNothingAffordableIsKeptPerLevel) {
@@ -162,7 +173,7 @@ TEST_F(MoneyLedgerTest, SamplesComeEveryTenSecondsAndOnceAfterAJumpOfTheClock) {
   LocalData::GameInit();
   Play(1.0 / 60, 1.0 / 60);
   LocalData::HandleMoney(-350, MoneySource::Purchase);
-  LocalData::multiplier = 1.1f;
+  MoneyLedger::NoteMultiplier(1.1f);
   MoneyLedger::NoteProgress(0.25f, false);
   Play(35, 1.0 / 60);
   // Eight hours away: the clock jumps, the play time does not.
