@@ -49,6 +49,12 @@ void MoneyLedger::Multiplier(float multiplier) {
   levels_.back().multiplierAtEnd = multiplier;
 }
 
+void MoneyLedger::NotePurchase(const std::string& building, int level) {
+  if (bound_ == nullptr) return;
+  if (bound_->levels_.empty()) bound_->StartLevel(LocalData::levelName);
+  bound_->levels_.back().bought.emplace_back(building, level);
+}
+
 void MoneyLedger::NoteBuildList(bool anyLeft, bool anyAffordable) {
   if (bound_ != nullptr) bound_->BuildList(anyLeft, anyAffordable);
 }
@@ -59,6 +65,7 @@ void MoneyLedger::Money(MoneySource source, std::int64_t change, std::int64_t fr
   if (source == MoneySource::Purchase) {
     level.purchases += 1;
     level.spent -= change;
+    level.purchaseLog.push_back({clock_, static_cast<double>(-change)});
     return;
   }
   // The offer's part can be no more than what was paid (a balance held at its limit pays less).
@@ -168,6 +175,8 @@ nlohmann::json MoneyLedger::ToJson() const {
         {"multiplierAtEnd", l.multiplierAtEnd},
         {"longestWaitSeconds", longestWait},
         {"longestWaitFromSeconds", longestWaitFrom},
+        {"purchaseLog", l.purchaseLog},
+        {"bought", l.bought},
     };
     // A level not yet built reports how long it has been played so far.
     const double endClock = l.builtClock ? *l.builtClock : (current ? clock_ : levels_[i + 1].startClock);

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -29,6 +31,9 @@ class MoneyLedger {
     std::optional<double> builtPlay;
     int purchases = 0;
     std::int64_t spent = 0;
+    // Each purchase: when (clock seconds) and its price; and what it bought, in the same order.
+    std::vector<std::array<double, 2>> purchaseLog;
+    std::vector<std::pair<std::string, int>> bought;
     // Indexed by MoneySource; the Purchase entry stays 0 (spending is `spent`).
     std::array<std::int64_t, kMoneySourceCount> earned{};
     // The multiplier the station last worked out for the level.
@@ -62,6 +67,8 @@ class MoneyLedger {
   // The income multiplier the current level's station has worked out (at its start and after
   // every purchase).
   static void NoteMultiplier(float multiplier);
+  // What a purchase bought: the building and the level it now has.
+  static void NotePurchase(const std::string& building, int level);
   // The build list after a change: whether any building is left to buy, and whether one of them
   // can be bought now.
   static void NoteBuildList(bool anyLeft, bool anyAffordable);

@@ -241,6 +241,7 @@ void BuildingsManager::BuildBtnAddListener(BuildInfo& buildInfo) {
   LocalData::HandleMoney(-cost, MoneySource::Purchase);
   PortOf<RewardPort>(GetNode()).SetMoneyText();
   buildInfo.curLevel += 1;
+  MoneyLedger::NotePurchase(buildInfo.id, buildInfo.curLevel);
 
   if (buildInfo.curLevel >= buildInfo.maxLevel) {
     buildInfo.status = BuildStatus::Done;

@@ -167,13 +167,13 @@ TEST(BalanceChartTest, PacingChecksMeasureTheRuns) {
   const Case cases[] = {
       {"all met",
        {StyleRunOf("attentive", good, true), StyleRunOf("casual", slower, true)},
-       {true, true, true, true, true, true, true}},
+       {true, true, true, true, true, true}},
       {"level 1 too short, a level shorter than the last, under 3 h",
        {StyleRunOf("attentive", {500, 1500, 1400, 1700, 2000}, true)},
        {false, false, false, true}},
       {"a long wait, casual ahead and unfinished",
        {StyleRunOf("attentive", good, true, {30, 150}), StyleRunOf("casual", {700, 1500}, false)},
-       {true, true, true, false, true, false, false}},
+       {true, true, true, false, false, false}},
   };
   for (const Case& c : cases) {
     const std::vector<balance::Check> checks = balance::PacingChecks(c.runs);

@@ -86,6 +86,7 @@ TEST_F(MoneyLedgerTest, TotalsMeetTheWalletAcrossLevelsAndAtItsLimit) {
   EXPECT_EQ(r["levels"][1]["level"], 2);
   EXPECT_EQ(r["levels"][1]["purchases"], 2);
   EXPECT_EQ(r["levels"][1]["spent"], 420);
+  EXPECT_EQ(r["levels"][1]["purchaseLog"], nlohmann::json::parse("[[0.0, 400.0], [0.0, 20.0]]"));
   EXPECT_EQ(r["levels"][1]["earned"]["missions"], 10);
   EXPECT_EQ(r["purchases"], 3);
   EXPECT_EQ(r["spent"], 770);

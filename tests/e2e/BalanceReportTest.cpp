@@ -61,6 +61,9 @@ TEST(BalanceReportTest, AScriptedRunsReportMeetsTheSaveAndTheWallet) {
   EXPECT_EQ(level["level"], 1);
   EXPECT_FALSE(level["complete"]);
   EXPECT_EQ(level["purchases"], 1);
+  EXPECT_EQ(level["bought"], nlohmann::json::parse(R"([["RoundBox_1", 1]])"));
+  ASSERT_EQ(level["purchaseLog"].size(), 1u);
+  EXPECT_EQ(level["purchaseLog"][0][1], spent);
   EXPECT_EQ(level["earned"], report["earned"]);
   EXPECT_FLOAT_EQ(level["multiplierAtEnd"].get<float>(), r.dump["localData"]["multiplier"].get<float>());
   // After the purchase nothing else on the list was affordable until the meteorite paid.

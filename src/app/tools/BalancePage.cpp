@@ -95,9 +95,9 @@ std::vector<Check> PacingChecks(const std::vector<StyleRun>& runs) {
     checks.push_back({"attentive: the whole game takes at least 3 hours", game && *game >= 3 * kHour,
                       game ? Clock(*game) : "not finished in " + Clock(a->report.value("clockSeconds", 0.0))});
   }
-  for (const char* style : {"attentive", "casual"}) {
-    const StyleRun* r = Find(runs, style);
-    if (r == nullptr) continue;
+  // The casual player waits by choice; its waits are in its table, not a check.
+  if (const StyleRun* r = Find(runs, "attentive")) {
+    const char* style = "attentive";
     double longest = 0;
     int at = 0;
     for (const nlohmann::json& l : Levels(*r)) {
