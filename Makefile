@@ -83,8 +83,8 @@ BALANCE_OUT := build/balance
 BALANCE_SEED ?= 1
 BALANCE_UTC ?= 2026-12-21T10:00:00Z
 BALANCE_LIMIT_attentive ?= 28800
-BALANCE_LIMIT_casual ?= 43200
-BALANCE_LIMIT_idle ?= 1209600
+BALANCE_LIMIT_casual ?= 86400
+BALANCE_LIMIT_idle ?= 2419200
 .PHONY: balance
 balance: ensure-deps
 	cmake --preset release >/dev/null
