@@ -11,6 +11,24 @@ namespace {
 
 constexpr double kMinute = 60;
 constexpr double kHour = 3600;
+constexpr double kDay = 24 * kHour;
+
+struct ChartFile {
+  const char* file;
+  const char* title;
+  const char* yLabel;
+  Measure measure;
+};
+constexpr std::array<ChartFile, 3> kCharts = {{
+    {"money.png", "Money over time", "money", Measure::Money},
+    {"multiplier.png", "Income multiplier over time", "multiplier", Measure::Multiplier},
+    {"progress.png", "Progress over time (levels built)", "levels built", Measure::Progress},
+}};
+
+// A run mostly spent away from the game: the world's clock ran far past the time played.
+bool IsAway(const StyleRun& run) {
+  return run.report.value("clockSeconds", 0.0) > 3 * run.report.value("playSeconds", 0.0) + kHour;
+}
 
 chart::Rgb ColourOf(const std::string& style, size_t index) {
   if (style == "attentive") return {31, 119, 180};
@@ -166,20 +184,10 @@ bool WritePage(const std::vector<StyleRun>& runs, const std::filesystem::path& p
   std::error_code code;
   std::filesystem::create_directories(chartsDir, code);
   if (!page.parent_path().empty()) std::filesystem::create_directories(page.parent_path(), code);
-  const bool hours = LongestTime(runs) > 2 * kHour;
-  const double unit = hours ? kHour : kMinute;
-  const std::string timeLabel = hours ? "time (hours)" : "time (minutes)";
-  struct ChartFile {
-    const char* file;
-    const char* title;
-    const char* yLabel;
-    Measure measure;
-  };
-  const std::array<ChartFile, 3> charts = {{
-      {"money.png", "Money over time", "money", Measure::Money},
-      {"multiplier.png", "Income multiplier over time", "multiplier", Measure::Multiplier},
-      {"progress.png", "Progress over time (levels built)", "levels built", Measure::Progress},
-  }};
+  // Players who play on, and players who are mostly away (the idle one), each on charts of their
+  // own: on one time axis the hours of the first would be a sliver of the second's weeks.
+  std::vector<StyleRun> playing, away;
+  for (const StyleRun& r : runs) (IsAway(r) ? away : playing).push_back(r);
   const std::filesystem::path relative = std::filesystem::relative(
       chartsDir, page.parent_path().empty() ? std::filesystem::path(".") : page.parent_path());
   std::string md = "# Balance\n\n";
@@ -192,19 +200,29 @@ bool WritePage(const std::vector<StyleRun>& runs, const std::filesystem::path& p
     md += fmt::format("| {} | {} | {} |\n", c.what, c.met ? "yes" : "**no**", c.measured);
   }
   md += "\n## Charts\n\n";
-  for (const ChartFile& c : charts) {
-    chart::Spec spec;
-    spec.title = c.title;
-    spec.xLabel = timeLabel;
-    spec.yLabel = c.yLabel;
-    spec.series = SeriesOf(runs, c.measure, unit);
-    if (c.measure == Measure::Progress) spec.yMax = 5;
-    const chart::Image image = chart::Render(spec, font);
-    if (!image.WritePng(chartsDir / c.file)) {
-      error = "cannot write " + (chartsDir / c.file).string();
-      return false;
+  for (const auto* group : {&playing, &away}) {
+    if (group->empty()) continue;
+    const bool isAway = group == &away;
+    const double longest = LongestTime(*group);
+    const double unit = longest > 4 * kDay ? kDay : longest > 2 * kHour ? kHour : kMinute;
+    const std::string timeLabel = unit == kDay ? "time (days)" : unit == kHour ? "time (hours)" : "time (minutes)";
+    std::string names;
+    for (const StyleRun& r : *group) names += (names.empty() ? "" : ", ") + r.style;
+    md += fmt::format("{}:\n\n", names);
+    for (const ChartFile& c : kCharts) {
+      chart::Spec spec;
+      spec.title = c.title;
+      spec.xLabel = timeLabel;
+      spec.yLabel = c.yLabel;
+      spec.series = SeriesOf(*group, c.measure, unit);
+      if (c.measure == Measure::Progress) spec.yMax = 5;
+      const std::string file = isAway ? std::string(c.file).insert(std::string(c.file).size() - 4, "-away") : c.file;
+      if (!chart::Render(spec, font).WritePng(chartsDir / file)) {
+        error = "cannot write " + (chartsDir / file).string();
+        return false;
+      }
+      md += fmt::format("![{} ({})]({})\n\n", c.title, names, (relative / file).generic_string());
     }
-    md += fmt::format("![{}]({})\n\n", c.title, (relative / c.file).generic_string());
   }
   for (const StyleRun& r : runs) {
     const nlohmann::json& rep = r.report;
