@@ -88,17 +88,17 @@ void CoinAnimation::Rise(glm::vec2 showPos, AssetType assetType, int addNum, boo
   GetTweens()
       .LocalMoveY(text, kRiseHeight, kRiseDuration)
       .SetRelative()
-      .OnComplete([self, handle, parentHandle, showPos, assetType, addNum, isMoveCoin, source,
-                   callback = std::move(callback)] {
-        // The payment happens here, so the double-reward flag is read as the text finishes rising.
-        // The callback is part of it: what the caller counts with the income commits with it.
-        const SaveAction payment(self.Get() != nullptr ? self.Get()->GetApp() : nullptr);
-        if (isMoveCoin) {
-          if (MenuManager* m = self.Get()) m->CoinMoveAnim(showPos, assetType, addNum, parentHandle.Get(), source);
-        }
-        ObjectPool::Instance().UnSpawn(handle.Get());
-        if (callback) callback();
-      });
+      .OnComplete(
+          [self, handle, parentHandle, showPos, assetType, addNum, isMoveCoin, source, callback = std::move(callback)] {
+            // The payment happens here, so the double-reward flag is read as the text finishes rising.
+            // The callback is part of it: what the caller counts with the income commits with it.
+            const SaveAction payment(self.Get() != nullptr ? self.Get()->GetApp() : nullptr);
+            if (isMoveCoin) {
+              if (MenuManager* m = self.Get()) m->CoinMoveAnim(showPos, assetType, addNum, parentHandle.Get(), source);
+            }
+            ObjectPool::Instance().UnSpawn(handle.Get());
+            if (callback) callback();
+          });
 }
 
 void CoinAnimation::Fly(glm::vec2 showPos, AssetType type, int addNum, Node* parent, MoneySource source) {
