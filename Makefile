@@ -79,6 +79,29 @@ print-game:
 # The long kill test: the game killed at every disk write of two runs and at random moments, over a
 # thousand kills; after each the save must open, pass its checks and hold the state before or after
 # the action that was under way. `make test` runs a short version.
+# The balance page: the game plays itself headless once per player style (fresh saves, the same
+# seed), each run writes its report, and balance_report turns them into docs/balance.md with its
+# charts in docs/balance/. BALANCE_LIMIT_<style> caps a run (seconds of game time).
+BALANCE_STYLES ?= attentive casual idle
+BALANCE_OUT := build/balance
+BALANCE_SEED ?= 1
+BALANCE_UTC ?= 2026-12-21T10:00:00Z
+BALANCE_LIMIT_attentive ?= 28800
+BALANCE_LIMIT_casual ?= 86400
+BALANCE_LIMIT_idle ?= 2419200
+.PHONY: balance
+balance: ensure-deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target driftyard balance_report
+	@rm -rf $(BALANCE_OUT) && mkdir -p $(BALANCE_OUT)
+	@$(foreach s,$(BALANCE_STYLES),(./$(GAME) --headless --data-dir $(BALANCE_OUT)/$(s)/data --seed $(BALANCE_SEED) --utc $(BALANCE_UTC) \
+		--autoplay --autoplay-style $(s) --autoplay-limit $(BALANCE_LIMIT_$(s)) --report $(BALANCE_OUT)/$(s) \
+		> $(BALANCE_OUT)/$(s).log 2>&1; echo $$? > $(BALANCE_OUT)/$(s).rc) &) wait
+	@for s in $(BALANCE_STYLES); do if [ "$$(cat $(BALANCE_OUT)/$$s.rc)" != 0 ]; then \
+		echo "the $$s run failed:"; tail -n 20 $(BALANCE_OUT)/$$s.log; exit 1; fi; done
+	./$(BUILD)/balance_report --page docs/balance.md --charts docs/balance \
+		$(foreach s,$(BALANCE_STYLES),$(s)=$(BALANCE_OUT)/$(s)/report.json)
+
 .PHONY: killtest
 killtest: ensure-deps
 	cmake --preset release >/dev/null

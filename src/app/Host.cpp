@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/BalanceReport.h"
 #include "app/Gestures.h"
 #include "app/SaveTransfer.h"
 #include "app/Script.h"
@@ -185,14 +186,34 @@ bool ReadScript(const Options& options, std::vector<ScriptCommand>& commands) {
   return true;
 }
 
-// The end of a run: the state dump (with what the autoplay did, when it played) and what was
-// heard, as the options ask.
+// The ledger's record with what the run was.
+nlohmann::json ReportOf(const Options& options, const Session& session, const nlohmann::json& autoplay) {
+  nlohmann::json report = session.Ledger().ToJson();
+  nlohmann::json run = {{"headless", options.headless}, {"dt", options.dt}};
+  if (options.seed) run["seed"] = *options.seed;
+  if (options.utc) run["utc"] = *options.utc;
+  if (options.script) run["script"] = *options.script;
+  if (options.autoplay) run["autoplay"] = options.autoplayStyle;
+  report["run"] = std::move(run);
+  if (!autoplay.is_null()) report["autoplay"] = autoplay;
+  return report;
+}
+
+// The end of a run: the state dump (with what the autoplay did, when it played), the balance
+// report and what was heard, as the options ask.
 int Finish(const Options& options, Session& session, const nlohmann::json& autoplay = nullptr) {
   if (options.dump) {
     nlohmann::json dump = session.Dump();
     if (!autoplay.is_null()) dump["autoplay"] = autoplay;
     if (!WriteJson(*options.dump, dump)) {
       Complain("cannot write " + *options.dump);
+      return kExitFailure;
+    }
+  }
+  if (options.report) {
+    std::string error;
+    if (!WriteBalanceReport(*options.report, ReportOf(options, session, autoplay), error)) {
+      Complain(error);
       return kExitFailure;
     }
   }

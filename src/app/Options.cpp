@@ -28,7 +28,7 @@ std::string UsageText() {
   return "usage: driftyard [--headless] [--assets DIR] [--data-dir DIR] [--seed N]\n"
          "                 [--utc 2026-12-22T10:00:00Z] [--dt SECONDS] [--lang NAME]\n"
          "                 [--script FILE] [--dump FILE] [--window WxH] [--screenshot FILE --frames N]\n"
-         "                 [--audio-out FILE]\n"
+         "                 [--audio-out FILE] [--report DIR]\n"
          "                 [--autoplay [--autoplay-style attentive|casual|idle] [--autoplay-limit SECONDS]\n"
          "                             [--autoplay-speed FACTOR]]\n"
          "       driftyard [--data-dir DIR] --export-save FILE | --import-save FILE\n";
@@ -83,6 +83,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       o.script = value;
     } else if (arg == "--dump") {
       o.dump = value;
+    } else if (arg == "--report") {
+      if (value.empty()) return fail("--report needs a directory");
+      o.report = value;
     } else if (arg == "--audio-out") {
       if (value.empty()) return fail("--audio-out needs a file");
       o.audioOut = value;

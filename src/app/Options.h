@@ -23,6 +23,8 @@ struct Options {
   // each, drawn and shown) and the run ends with it.
   std::optional<std::string> script;
   std::optional<std::string> dump;
+  // Where the balance report goes when the run ends (report.json and report.md in this folder).
+  std::optional<std::string> report;
   std::optional<std::string> screenshot;
   // Mixes the sound through OpenAL's loopback device instead of a sound card and writes what was
   // heard to this WAV file (stereo, 16-bit, 44.1 kHz) when the run ends.

@@ -205,6 +205,7 @@ void Session::AttachFacilities(App& app) {
   LocalData::SetLevelCount(MainSceneLevelCount(*prefabs_));
   ObjectPool::Instance().ClearPools();
   ObjectPool::Instance().Bind(&app.scenes);
+  MoneyLedger::Bind(&ledger_);
 }
 
 void Session::AttachAds(App& app) {
@@ -245,8 +246,10 @@ bool Session::SetWorld(const World& change) {
 void Session::Kill() {
   if (!app_) return;
   if (app_->calendar) clockAtKill_ = app_->calendar->UtcNow();
-  // Nothing may be written from here on: a killed app stores nothing more.
+  // Nothing may be written from here on: a killed app stores nothing more, and what its teardown
+  // does is no part of the run's record.
   LocalData::Bind(nullptr, nullptr);
+  if (MoneyLedger::Bound() == &ledger_) MoneyLedger::Bind(nullptr);
   app_->prefs.reset();
   app_->records.reset();
   app_->database.reset();
@@ -269,6 +272,7 @@ void Session::SetDrawing(bool drawing) {
 void Session::Tick(float realSeconds) {
   if (window_ != nullptr) app_->screenSize = window_->GetFramebufferSize();
   app_->Tick(realSeconds);
+  if (app_->calendar) ledger_.Advance(realSeconds, (app_->calendar->UtcNow() - startUtc_).TotalSeconds());
   if (options_.audioOut && app_->audio) {
     // The loopback device plays only as far as it is mixed: one frame's worth each tick.
     heardCarry_ += static_cast<double>(realSeconds) * kHeardRate;

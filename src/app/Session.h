@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "core/MoneyLedger.h"
 #include "platform/app/App.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/calendar/DateTime.h"
@@ -43,6 +44,8 @@ class Session {
   void Restart();
 
   App& GetApp() { return *app_; }
+  // The run's money and progress record: one for the session, restarts included.
+  const MoneyLedger& Ledger() const { return ledger_; }
 
   // The world the game runs in, as a headless script sets it: the device's network and the
   // local ad network's fill, load latency and rewarded length. Each value set holds for this app
@@ -94,6 +97,7 @@ class Session {
   std::optional<DateTime> clockAtKill_;
   bool drawing_ = true;
   World world_;
+  MoneyLedger ledger_;
 };
 
 // The state dump of an app: scene, frames, time scale, clock, the player's values, the stores and

@@ -51,11 +51,11 @@ class MissionPort {
 class RewardPort {
  public:
   virtual ~RewardPort() = default;
-  // Pays `amount` money once its rising text has finished. `onPaid` runs at that moment, in the
-  // same save action as the money: what counts with the income (its mission) is kept with it or
-  // lost with it, never one without the other.
-  virtual void GetCoinAnim(int amount, std::function<void()> onPaid) {
-    LocalData::HandleMoney(amount);
+  // Pays `amount` money from `source` once its rising text has finished. `onPaid` runs at that
+  // moment, in the same save action as the money: what counts with the income (its mission) is
+  // kept with it or lost with it, never one without the other.
+  virtual void GetCoinAnim(int amount, MoneySource source, std::function<void()> onPaid) {
+    LocalData::HandleMoney(amount, source);
     if (onPaid) onPaid();
   }
   virtual void SetMoneyText() {}

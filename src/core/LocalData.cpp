@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Data.h"
+#include "core/MoneyLedger.h"
 #include "platform/log/Log.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/store/StoreTransaction.h"
@@ -52,6 +53,7 @@ void LocalData::GameInit() {
   GetMoney();
   GetDiamond();
   GetLevelName();
+  MoneyLedger::NoteLevel(levelName);
 }
 
 int LocalData::ReadBalance(std::string_view key, int defaultValue) {
@@ -88,9 +90,12 @@ void LocalData::SetGameInit() {
   if (prefs_ != nullptr) prefs_->SetInt(Data::GameInit, 1);
 }
 
-void LocalData::HandleMoney(int target) {
+void LocalData::HandleMoney(int target, MoneySource source, int fromOffer) {
   StoreTransaction change(prefs_ != nullptr ? &prefs_->GetDatabase() : nullptr);
+  const int before = money;
   money = SaturatingAdd(money, target);
+  // What the balance really moved by, so the ledger's sums meet the wallet even at its limits.
+  MoneyLedger::NoteMoney(source, static_cast<std::int64_t>(money) - before, fromOffer);
   if (prefs_ != nullptr) prefs_->SetInt(Data::Money, money);
   if (refreshAllBuildItem_) refreshAllBuildItem_();
   if (handleMoneyMission_) handleMoneyMission_(target);
@@ -104,6 +109,7 @@ void LocalData::HandleDiamond(int target) {
 void LocalData::SetLevelName() {
   levelName = SaturatingAdd(levelName, 1);
   if (prefs_ != nullptr) prefs_->SetInt(Data::LevelName, levelName);
+  MoneyLedger::NoteLevel(levelName);
 }
 
 void LocalData::SetGameTimeScale(int target) {

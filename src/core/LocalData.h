@@ -5,6 +5,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/MoneySource.h"
+
 namespace dy {
 
 class PreferenceStore;
@@ -46,7 +48,8 @@ class LocalData {
   static void SetGameInit();
   // The one way money changes: a signed change, stored at once, then the listeners are told. The
   // balance and what the listeners store for it (mission progress) are one change of the save.
-  static void HandleMoney(int target);
+  // `source` and `fromOffer` (the part of `target` an offer added) only tell the balance ledger.
+  static void HandleMoney(int target, MoneySource source = MoneySource::Other, int fromOffer = 0);
   static void HandleDiamond(int target);
   // The next level, stored at once (after a sail, before the boot scene opens again).
   static void SetLevelName();

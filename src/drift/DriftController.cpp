@@ -119,7 +119,7 @@ void DriftController::OnTriggerEnter(Collider& other) {
   if (other.GetNode().CompareTag("Recycle")) OnRecyclePoint();
 }
 
-void DriftController::Award(int amount, bool countsForDrift) const {
+void DriftController::Award(int amount, MoneySource source, bool countsForDrift) const {
   // A meteorite counts for its mission when its coins pay, a second after the drop-off, in the
   // same save action: a kill in between keeps neither the money nor the count.
   std::function<void()> onPaid;
@@ -133,14 +133,16 @@ void DriftController::Award(int amount, bool countsForDrift) const {
     if (onPaid) onPaid();
     return;
   }
-  PortOf<RewardPort>(GetNode()).GetCoinAnim(amount, std::move(onPaid));
+  PortOf<RewardPort>(GetNode()).GetCoinAnim(amount, source, std::move(onPaid));
 }
 
 void DriftController::OnRecyclePoint() {
   // Read before the switch-off below resets the object.
   const DriftType type = driftType;
   if (type == DriftType::Wreckage && ConverterController::Working() != nullptr) return;
-  Award(RecyclePayout(type, LocalData::multiplier), type == DriftType::Meteorite);
+  Award(RecyclePayout(type, LocalData::multiplier),
+        type == DriftType::MeteoriteStack ? MoneySource::ResourceBlock : MoneySource::Meteorite,
+        type == DriftType::Meteorite);
   ObjectPool::Instance().UnSpawn(&GetNode());
   if (!LocalData::gameInit) PortOf<GuidancePort>(GetNode()).NotifyNoviceEnd();
 }

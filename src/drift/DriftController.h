@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "core/MoneySource.h"
 #include "drift/DriftType.h"
 #include "fleet/FleetPorts.h"
 #include "platform/scene/Component.h"
@@ -84,9 +85,9 @@ class DriftController : public Behaviour<DriftController> {
  private:
   void EnsureStarted();
   void OnRecyclePoint();
-  // Pays `amount` through the coin animation; with `countsForDrift` the Drift mission counts
+  // Pays `amount` from `source` through the coin animation; with `countsForDrift` the Drift mission counts
   // one when it is paid.
-  void Award(int amount, bool countsForDrift) const;
+  void Award(int amount, MoneySource source, bool countsForDrift) const;
   Rigidbody* Body() const;
 
   bool isCollection = false;

@@ -338,7 +338,7 @@ void DriftManager::GetMaterialTankReward() {
   const int amount = materialTankRewardNum;
   // The tank counts for its mission when the reward's coins pay, in the same save action.
   const Ref<DriftManager> self(this);
-  PortOf<RewardPort>(GetNode()).GetCoinAnim(amount, [self] {
+  PortOf<RewardPort>(GetNode()).GetCoinAnim(amount, MoneySource::MaterialTank, [self] {
     if (DriftManager* m = self.Get()) PortOf<MissionPort>(m->GetNode()).HandleMissionData(MissionType::MaterialTank, 1);
   });
 }

@@ -284,7 +284,7 @@ void MissionManager::ReceiveReward(int index) {
     Show(row, "Done", true);
     Show(row, "Receive", false);
     Show(row, last ? "Undone" : "AdBtn", false);
-    PortOf<RewardsMenuPort>(GetNode()).CoinMoveAnim(info.reward.rewardNum);
+    PortOf<RewardsMenuPort>(GetNode()).CoinMoveAnim(info.reward.rewardNum, MoneySource::Mission);
     if (!last) {
       for (size_t i = 0; i < missionData.todayMissions.size(); ++i) {
         MissionInfo& final = missionData.todayMissions[i];

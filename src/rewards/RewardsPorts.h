@@ -17,8 +17,8 @@ class RewardsMenuPort {
   virtual void CloseOfflineRevenuePage() {}
   virtual void OpenEventDetail() {}
   virtual void CloseEventDetail() {}
-  // Pays `amount` money from the screen centre (doubled while the double-reward event runs).
-  virtual void CoinMoveAnim(int amount) { LocalData::HandleMoney(amount); }
+  // Pays `amount` money from `source` from the screen centre (doubled while the double-reward event runs).
+  virtual void CoinMoveAnim(int amount, MoneySource source) { LocalData::HandleMoney(amount, source); }
   virtual bool IsDoubleReward() { return false; }
   virtual void SetIsDoubleReward(bool /*value*/) {}
 };

@@ -174,7 +174,7 @@ void SignInManager::ReceiveReward() {
     const size_t day = static_cast<size_t>(signInData.cumulativeNum - 1);
     // Diamond days are recorded and marked done; they pay nothing.
     if (day < sevenDayRewards.size() && sevenDayRewards[day].type == SignInType::Money) {
-      PortOf<RewardsMenuPort>(GetNode()).CoinMoveAnim(sevenDayRewards[day].rewardNum);
+      PortOf<RewardsMenuPort>(GetNode()).CoinMoveAnim(sevenDayRewards[day].rewardNum, MoneySource::SignIn);
     }
   });
   if (Node* light = rewardLight.Get()) {
@@ -273,7 +273,7 @@ void SignInManager::CloseOfflineRevenue(bool isDouble) {
   const std::int64_t amount = static_cast<std::int64_t>(offlineReward) * (isDouble ? 2 : 1);
   const int paid =
       amount > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(amount);
-  RewardsAction(GetApp(), [&] { PortOf<RewardsMenuPort>(GetNode()).CoinMoveAnim(paid); });
+  RewardsAction(GetApp(), [&] { PortOf<RewardsMenuPort>(GetNode()).CoinMoveAnim(paid, MoneySource::Offline); });
   App* app = GetApp();
   if (app != nullptr && app->tweens) {
     const Ref<SignInManager> self(this);

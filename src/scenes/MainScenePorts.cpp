@@ -19,12 +19,12 @@ namespace {
 
 class MenuRewards : public RewardPort {
  public:
-  void GetCoinAnim(int amount, std::function<void()> onPaid) override {
+  void GetCoinAnim(int amount, MoneySource source, std::function<void()> onPaid) override {
     if (MenuManager* menu = MenuManager::Instance()) {
       // With the coins flying, the text's end callback comes in the payment's own action.
-      menu->GetCoinAnim({0.0f, 0.0f}, AssetType::Money, amount, true, nullptr, std::move(onPaid));
+      menu->GetCoinAnim({0.0f, 0.0f}, AssetType::Money, amount, true, nullptr, std::move(onPaid), source);
     } else {
-      RewardPort::GetCoinAnim(amount, std::move(onPaid));
+      RewardPort::GetCoinAnim(amount, source, std::move(onPaid));
     }
   }
   void SetMoneyText() override {

@@ -51,11 +51,11 @@ class MenuPages : public RewardsMenuPort {
   void CloseEventDetail() override {
     if (MenuManager* m = MenuManager::Instance()) m->CloseEventDetail();
   }
-  void CoinMoveAnim(int amount) override {
+  void CoinMoveAnim(int amount, MoneySource source) override {
     if (MenuManager* m = MenuManager::Instance()) {
-      m->CoinMoveAnim({0.0f, 0.0f}, AssetType::Money, amount, nullptr);
+      m->CoinMoveAnim({0.0f, 0.0f}, AssetType::Money, amount, nullptr, source);
     } else {
-      RewardsMenuPort::CoinMoveAnim(amount);
+      RewardsMenuPort::CoinMoveAnim(amount, source);
     }
   }
   bool IsDoubleReward() override {

@@ -7,6 +7,7 @@
 
 #include "core/GamePorts.h"
 #include "core/LocalData.h"
+#include "core/MoneyLedger.h"
 #include "core/SaveAction.h"
 #include "core/SaveTable.h"
 #include "platform/app/App.h"
@@ -209,7 +210,14 @@ void BuildingsManager::CreateBuildItems() {
 }
 
 void BuildingsManager::RefreshAllBuildItem() {
-  for (BuildInfo& info : buildData.levelBuildData) ApplyAffordability(info, LocalData::money);
+  bool anyLeft = false;
+  bool anyAffordable = false;
+  for (BuildInfo& info : buildData.levelBuildData) {
+    ApplyAffordability(info, LocalData::money);
+    anyLeft = anyLeft || info.status != BuildStatus::Done;
+    anyAffordable = anyAffordable || info.status == BuildStatus::Upgrade;
+  }
+  MoneyLedger::NoteBuildList(anyLeft, anyAffordable);
   items_.Refresh(GetApp());
   panel_.RefreshButton();
   RefreshBuildTipNum();
@@ -230,9 +238,10 @@ void BuildingsManager::BuildBtnAddListener(BuildInfo& buildInfo) {
 
   PortOf<SoundPort>(GetNode()).GetCheckSound();
   progress_.BuildStarted();
-  LocalData::HandleMoney(-cost);
+  LocalData::HandleMoney(-cost, MoneySource::Purchase);
   PortOf<RewardPort>(GetNode()).SetMoneyText();
   buildInfo.curLevel += 1;
+  MoneyLedger::NotePurchase(buildInfo.id, buildInfo.curLevel);
 
   if (buildInfo.curLevel >= buildInfo.maxLevel) {
     buildInfo.status = BuildStatus::Done;
@@ -321,6 +330,7 @@ void BuildingsManager::InitGameMultiplier() {
     multiplier += static_cast<float>(IncomePoints(info, info.curLevel)) / 100.0f;
   }
   LocalData::multiplier = multiplier;
+  MoneyLedger::NoteMultiplier(multiplier);
 }
 
 void BuildingsManager::BuildDone() {

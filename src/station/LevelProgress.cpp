@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "core/MoneyLedger.h"
 #include "platform/app/App.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
@@ -47,6 +48,7 @@ void LevelProgress::Refresh(bool isInit) {
     fill = static_cast<float>(curLevelUnlockBuild) / static_cast<float>(curLevelMaxBuild);
     text = fmt::format("{:.2f}%", fill * 100.0f);
   }
+  MoneyLedger::NoteProgress(fill, isLastLevel);
   if (levelProgress) levelProgress->SetFillAmount(fill);
   if (levelProgressText) levelProgressText->SetText(std::move(text));
 }

@@ -56,13 +56,13 @@ Tweens& TweensOf(const MenuManager& menu) {
 Tweens& CoinAnimation::GetTweens() const { return TweensOf(menu_); }
 
 void CoinAnimation::Rise(glm::vec2 showPos, AssetType assetType, int addNum, bool isMoveCoin, Node* parent,
-                         std::function<void()> callback) {
+                         std::function<void()> callback, MoneySource source) {
   const RewardKind kind = KindOf(assetType);
   if (!isMoveCoin) {
     if (assetType == AssetType::Diamond) {
       LocalData::HandleDiamond(menu_.PaidAmount(addNum));
     } else {
-      LocalData::HandleMoney(menu_.PaidAmount(addNum));
+      menu_.PayMoney(addNum, source);
       menu_.SetMoneyText();
     }
   }
@@ -72,7 +72,7 @@ void CoinAnimation::Rise(glm::vec2 showPos, AssetType assetType, int addNum, boo
     // Nothing to show it with; the reward itself must still arrive.
     Log::Line("MenuManager: no reward text to show, paid without it");
     const SaveAction payment(menu_.GetApp());
-    if (isMoveCoin) menu_.CoinMoveAnim(showPos, assetType, addNum, under);
+    if (isMoveCoin) menu_.CoinMoveAnim(showPos, assetType, addNum, under, source);
     if (callback) callback();
     return;
   }
@@ -88,23 +88,24 @@ void CoinAnimation::Rise(glm::vec2 showPos, AssetType assetType, int addNum, boo
   GetTweens()
       .LocalMoveY(text, kRiseHeight, kRiseDuration)
       .SetRelative()
-      .OnComplete([self, handle, parentHandle, showPos, assetType, addNum, isMoveCoin, callback = std::move(callback)] {
-        // The payment happens here, so the double-reward flag is read as the text finishes rising.
-        // The callback is part of it: what the caller counts with the income commits with it.
-        const SaveAction payment(self.Get() != nullptr ? self.Get()->GetApp() : nullptr);
-        if (isMoveCoin) {
-          if (MenuManager* m = self.Get()) m->CoinMoveAnim(showPos, assetType, addNum, parentHandle.Get());
-        }
-        ObjectPool::Instance().UnSpawn(handle.Get());
-        if (callback) callback();
-      });
+      .OnComplete(
+          [self, handle, parentHandle, showPos, assetType, addNum, isMoveCoin, source, callback = std::move(callback)] {
+            // The payment happens here, so the double-reward flag is read as the text finishes rising.
+            // The callback is part of it: what the caller counts with the income commits with it.
+            const SaveAction payment(self.Get() != nullptr ? self.Get()->GetApp() : nullptr);
+            if (isMoveCoin) {
+              if (MenuManager* m = self.Get()) m->CoinMoveAnim(showPos, assetType, addNum, parentHandle.Get(), source);
+            }
+            ObjectPool::Instance().UnSpawn(handle.Get());
+            if (callback) callback();
+          });
 }
 
-void CoinAnimation::Fly(glm::vec2 showPos, AssetType type, int addNum, Node* parent) {
+void CoinAnimation::Fly(glm::vec2 showPos, AssetType type, int addNum, Node* parent, MoneySource source) {
   const RewardKind kind = KindOf(type);
   const bool money = type != AssetType::Diamond;
   if (money) {
-    LocalData::HandleMoney(menu_.PaidAmount(addNum));
+    menu_.PayMoney(addNum, source);
   } else {
     LocalData::HandleDiamond(menu_.PaidAmount(addNum));
   }

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "core/AssetType.h"
+#include "core/MoneySource.h"
 
 namespace dy {
 
@@ -22,11 +23,12 @@ class CoinAnimation {
 
   // The text at `showPos` under `parent` (the menu's moneyAnimParent when null), rising for 1 s.
   // With isMoveCoin the amount is paid, and the icons fly, when it has risen; without, it is
-  // paid at once. `callback` runs when the text is gone.
+  // paid at once. `callback` runs when the text is gone. `source` tells the balance ledger where the
+  // money comes from.
   void Rise(glm::vec2 showPos, AssetType assetType, int addNum, bool isMoveCoin, Node* parent,
-            std::function<void()> callback);
+            std::function<void()> callback, MoneySource source);
   // Pays at once and sends the icons from `showPos` to the wallet display.
-  void Fly(glm::vec2 showPos, AssetType type, int addNum, Node* parent);
+  void Fly(glm::vec2 showPos, AssetType type, int addNum, Node* parent, MoneySource source);
 
  private:
   Tweens& GetTweens() const;

@@ -199,17 +199,22 @@ int MenuManager::PaidAmount(int addNum) const {
   return static_cast<int>(paid < low ? low : (paid > high ? high : paid));
 }
 
+void MenuManager::PayMoney(int addNum, MoneySource source) const {
+  const int paid = PaidAmount(addNum);
+  LocalData::HandleMoney(paid, source, paid > addNum && addNum > 0 ? paid - addNum : 0);
+}
+
 void MenuManager::SetMoneyText() {
   if (Text* text = moneyText.Get()) text->SetText(Utils::CoinUnit(std::to_string(LocalData::money)));
 }
 
 void MenuManager::GetCoinAnim(glm::vec2 showPos, AssetType assetType, int addNum, bool isMoveCoin, Node* parent,
-                              std::function<void()> callback) {
-  CoinAnimation(*this).Rise(showPos, assetType, addNum, isMoveCoin, parent, std::move(callback));
+                              std::function<void()> callback, MoneySource source) {
+  CoinAnimation(*this).Rise(showPos, assetType, addNum, isMoveCoin, parent, std::move(callback), source);
 }
 
-void MenuManager::CoinMoveAnim(glm::vec2 showPos, AssetType type, int addNum, Node* parent) {
-  CoinAnimation(*this).Fly(showPos, type, addNum, parent);
+void MenuManager::CoinMoveAnim(glm::vec2 showPos, AssetType type, int addNum, Node* parent, MoneySource source) {
+  CoinAnimation(*this).Fly(showPos, type, addNum, parent, source);
 }
 
 // ---- Developer keys ------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "core/AssetType.h"
+#include "core/MoneySource.h"
 #include "core/Singleton.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Node.h"
@@ -114,15 +115,19 @@ class MenuManager : public Behaviour<MenuManager, Singleton<MenuManager>> {
   void SetDiamondText() {}
   // A floating "+amount" text at `showPos` under `parent` (moneyAnimParent when null) that rises
   // for 1 s. With isMoveCoin the amount is paid, and the icons fly, when it has risen; without,
-  // it is paid at once. `callback` runs when the text is gone.
+  // it is paid at once. `callback` runs when the text is gone. `source` is where the money comes
+  // from, for the balance ledger.
   void GetCoinAnim(glm::vec2 showPos, AssetType assetType, int addNum, bool isMoveCoin, Node* parent,
-                   std::function<void()> callback = {});
+                   std::function<void()> callback = {}, MoneySource source = MoneySource::Other);
   // Pays the amount at once and sends eight icons from `showPos` to the wallet display.
-  void CoinMoveAnim(glm::vec2 showPos, AssetType type, int addNum, Node* parent);
+  void CoinMoveAnim(glm::vec2 showPos, AssetType type, int addNum, Node* parent,
+                    MoneySource source = MoneySource::Other);
 
   // The amount a reward of `addNum` pays now: doubled during a double-reward event, held at the
   // 32-bit limits.
   int PaidAmount(int addNum) const;
+  // Pays a money reward of `addNum` from `source`; what the double reward adds counts as the offer's.
+  void PayMoney(int addNum, MoneySource source) const;
 
  private:
   enum class PageKind { List, Detail };

@@ -50,7 +50,7 @@ TEST_F(PortsTest, UnboundPortsAndTemplatesOutsideAnySceneFallBack) {
   LocalData::Reset();
   const int before = LocalData::money;
   int paidWith = 0;
-  PortOf<RewardPort>(inScene).GetCoinAnim(250, [&] { paidWith = LocalData::money; });
+  PortOf<RewardPort>(inScene).GetCoinAnim(250, MoneySource::Other, [&] { paidWith = LocalData::money; });
   EXPECT_EQ(LocalData::money, before + 250);
   EXPECT_EQ(paidWith, before + 250) << "after the money, not before";
   LocalData::Reset();

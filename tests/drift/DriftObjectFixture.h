@@ -185,9 +185,9 @@ class DriftWorld : public ::testing::Test {
   };
   struct Rewards : RewardPort {
     explicit Rewards(DriftWorld& w) : world(w) {}
-    void GetCoinAnim(int amount, std::function<void()> onPaid) override {
+    void GetCoinAnim(int amount, MoneySource source, std::function<void()> onPaid) override {
       if (world.payAtOnce) {
-        RewardPort::GetCoinAnim(amount, std::move(onPaid));
+        RewardPort::GetCoinAnim(amount, source, std::move(onPaid));
       } else {
         world.coins.push_back(amount);
         world.unpaid.push_back(std::move(onPaid));

@@ -60,7 +60,7 @@ TEST(AdsTest, TheTankRewardThroughAnAdWatchedToTheEnd) {
   EXPECT_EQ(Card(closed), nullptr);
   EXPECT_EQ(closed["timeScale"], 1.0);
 
-  EXPECT_EQ(r.dump["localData"]["money"], 500 + 1000) << "paid once";
+  EXPECT_EQ(r.dump["localData"]["money"], 500 + 100) << "paid once";
   EXPECT_EQ(TankPage(r.dump), "closed");
   EXPECT_EQ(r.dump["timeScale"], 1.0);
   EXPECT_EQ(r.dump["ads"]["adsShown"], 1);
@@ -87,7 +87,7 @@ TEST(AdsTest, AnAdClosedEarlyPaysNothingAndThePageStaysUsable) {
   EXPECT_TRUE(Usable(early, kRewardBtn)) << "the next ad has loaded";
 
   EXPECT_EQ(r.dump["ads"]["adsShown"], 2);
-  EXPECT_EQ(r.dump["localData"]["money"], 500 + 1000);
+  EXPECT_EQ(r.dump["localData"]["money"], 500 + 100);
   EXPECT_EQ(TankPage(r.dump), "closed");
 }
 
@@ -149,7 +149,7 @@ TEST(AdsTest, AnInterstitialAfterTenDriftDropOffsClearsTheCounter) {
   const auto at = [&](const char* name) { return (game.WorkDir() / name).string(); };
   const RunResult r =
       game.Run(std::string(kSkipTutorial) + kIntoMain + "wait 65\n" + TapEveryMeteorite() + "dump " + at("first.json") +
-               "\nwait 60\n" + TapEveryMeteorite() + "wait 30\ndump " + at("covered.json") + "\n" +
+               "\nwait 80\n" + TapEveryMeteorite() + "wait 30\ndump " + at("covered.json") + "\n" +
                Tap("AdCard/Close") + "wait 0.5\ndump " + at("closed.json") + "\nwait 20\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const nlohmann::json first = ReadDumpFile(at("first.json"));

@@ -132,8 +132,8 @@ TEST(DriftFieldTest, AMaterialTankPaysItsRewardFromItsPage) {
     const char* button;
     int paid;
   };
-  // Level 1's base income is 100, at multiplier 1.
-  for (const Case& c : {Case{"RewardBtn", 1000}, Case{"NoThanks", 0}}) {
+  // Level 1's base income is 10, at multiplier 1.
+  for (const Case& c : {Case{"RewardBtn", 100}, Case{"NoThanks", 0}}) {
     SCOPED_TRACE(c.button);
     GameRun game;
     const auto at = [&](const char* name) { return (game.WorkDir() / name).string(); };
@@ -147,8 +147,8 @@ TEST(DriftFieldTest, AMaterialTankPaysItsRewardFromItsPage) {
     ASSERT_NE(field, nullptr);
     EXPECT_EQ((*field)["materialTankPage"], "open");
     EXPECT_EQ((*field)["materialTankNum"], 0) << "the tank left the field with the tap";
-    EXPECT_EQ((*field)["materialTankRewardNum"], 1000);
-    EXPECT_EQ(TextOf(open, page + "/Content/Reward/Text"), "+1K");
+    EXPECT_EQ((*field)["materialTankRewardNum"], 100);
+    EXPECT_EQ(TextOf(open, page + "/Content/Reward/Text"), "+100");
     EXPECT_EQ(open["localData"]["driftCount"], 0) << "a tank sends no ship";
 
     EXPECT_EQ((*Manager(r.dump, "DriftManager"))["materialTankPage"], "closed");
@@ -178,7 +178,7 @@ TEST(DriftFieldTest, TheInterstitialCounterReachesTen) {
   const auto at = [&](const char* name) { return (game.WorkDir() / name).string(); };
   const RunResult r =
       game.Run(std::string(kSkipTutorial) + "ads fill off\n" + kIntoMain + "wait 65\n" + TapEveryMeteorite() + "dump " +
-               at("first.json") + "\nwait 60\n" + TapEveryMeteorite() + "dump " + at("second.json") + "\nwait 30\n");
+               at("first.json") + "\nwait 80\n" + TapEveryMeteorite() + "dump " + at("second.json") + "\nwait 30\n");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const nlohmann::json first = ReadDumpFile(at("first.json"));
   const nlohmann::json second = ReadDumpFile(at("second.json"));

@@ -30,7 +30,7 @@ TEST(FleetScreenshotTest, TheBeamJoinsTheShipAndTheModelMidConstruction) {
   const std::filesystem::path png = game.WorkDir() / "beam.png";
   const RunResult r =
       game.Run(kSkipTutorial + kIntoMain +
-                   "tap LevelParent/Level1/RoundBox_1\nwait 0.3\ntap Canvas/FastBuild/Item/BuildBtn\nwait 20\n",
+                   "tap LevelParent/Level1/RoundBox_1\nwait 0.3\ntap Canvas/FastBuild/Item/BuildBtn\nwait 8.5\n",
                {"--screenshot", png.string(), "--frames", "2"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const nlohmann::json* shipNode = FindNode(r.dump, "SpaceshipParent/Fighter");

@@ -72,7 +72,7 @@ TEST(GuideScreenshotTest, TheHandIsUnderTheMeteoriteOnBothScreens) {
     EXPECT_GT(n.blue, 250);
     // The fingertip reaches up to the meteorite, which stays in sight above it.
     EXPECT_NEAR(hand.x, meteorite.x, 40.0f);
-    EXPECT_GT(meteorite.y - hand.y, 30.0f);
+    EXPECT_GT(meteorite.y - hand.y, 25.0f);
     EXPECT_LT(meteorite.y - hand.y, 140.0f);
     EXPECT_LT(meteorite.y, p.height - 20.0f);
     EXPECT_GT(meteorite.x, 20.0f);

@@ -337,7 +337,7 @@ Scenario ShortRun() {
       "wait 2.5\n",
       Buy(),
       std::string("tap ") + kClosePage + "\nwait 40\n",
-      "tap Canvas/UnlockSpaceshipDetail/Content/OkBtn\nwait 1\ntap Canvas/SailBtn\nwait 40\n",
+      "tap Canvas/UnlockSpaceshipDetail/Content/OkBtn\nwait 1\ntap Canvas/SailBtn\nwait 50\n",
       Buy(),
       std::string("tap ") + kClosePage + "\nwait 0.5\ntap DriftManager/Meteorite[1]\nwait 60\n",
   };
@@ -365,7 +365,7 @@ Scenario LongRun() {
       "tap LevelParent/Level1/Converter_1/Fix/Canvas/Btn\nwait 20\n",
       Buy(),
       close + "wait 40\n",
-      "tap Canvas/UnlockSpaceshipDetail/Content/OkBtn\nwait 1\ntap Canvas/SailBtn\nwait 40\n",
+      "tap Canvas/UnlockSpaceshipDetail/Content/OkBtn\nwait 1\ntap Canvas/SailBtn\nwait 50\n",
       Buy(),
       close + Buy(),
       close + "tap DriftManager/Meteorite[1]\nwait 60\n",

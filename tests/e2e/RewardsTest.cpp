@@ -36,8 +36,8 @@ class RewardsTest : public ::testing::Test {
   GameRun game;
 };
 
-// Away two hours at level 1 (base income 100, multiplier 1): the hour's cap, +2.1K offered, and
-// the ad, watched to its end, pays 4200 once; the calendar follows.
+// Away two hours at level 1 (base income 10, multiplier 1): the hour's cap, +210 offered, and
+// the ad, watched to its end, pays 420 once; the calendar follows.
 TEST_F(RewardsTest, TwoHoursAwayOfferTheHourAndAnAdWatchedToTheEndPaysTwice) {
   const RunResult r =
       game.Run("ads length 3\n" + kSkipTutorial + kIntoMain + "clock +7200\nrestart\n" + kIntoMain + "wait 3\ndump " +
@@ -45,11 +45,11 @@ TEST_F(RewardsTest, TwoHoursAwayOfferTheHourAndAnAdWatchedToTheEndPaysTwice) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const nlohmann::json open = Read("open.json");
   EXPECT_TRUE(PageOpen(open, "offlineRevenuePage"));
-  EXPECT_EQ(TextOf(open, std::string(kOffline) + "/Reward/Text"), "+2.1K");
-  EXPECT_EQ((*Manager(open, "SignInManager"))["offlineReward"], 2100);
+  EXPECT_EQ(TextOf(open, std::string(kOffline) + "/Reward/Text"), "+210");
+  EXPECT_EQ((*Manager(open, "SignInManager"))["offlineReward"], 210);
   EXPECT_EQ((*Manager(open, "SignInManager"))["offlineMinutes"], 60);
   EXPECT_EQ(r.dump["ads"]["adsShown"], 1) << "a real ad, not the no-ad grant";
-  EXPECT_EQ(Money(r.dump), Money(open) + 4200) << "paid once";
+  EXPECT_EQ(Money(r.dump), Money(open) + 420) << "paid once";
   EXPECT_FALSE(PageOpen(r.dump, "offlineRevenuePage"));
 }
 
@@ -66,7 +66,7 @@ TEST_F(RewardsTest, TheOfflineAdClosedEarlyPaysNothingAndThePageStays) {
   EXPECT_EQ(Money(early), Money(open));
   EXPECT_TRUE(PageOpen(early, "offlineRevenuePage"));
   EXPECT_FALSE((*Manager(early, "SignInManager"))["isReveice"].get<bool>());
-  EXPECT_EQ(Money(r.dump), Money(open) + 2100);
+  EXPECT_EQ(Money(r.dump), Money(open) + 210);
 }
 
 // Under three minutes, or a clock set back: no offer; yesterday's claim leaves today's open, so
@@ -104,10 +104,10 @@ TEST_F(RewardsTest, AClaimADayThroughThePage) {
   EXPECT_EQ((*Manager(same, "SignInManager"))["slotsDone"][0], true);
   // A day away: the hour's earnings first, then the calendar.
   const nlohmann::json next = Read("next.json");
-  EXPECT_EQ(Money(next), 500 + 500 + 2100);
+  EXPECT_EQ(Money(next), 500 + 500 + 210);
   EXPECT_TRUE(PageOpen(next, "signInPage"));
   EXPECT_EQ((*Manager(r.dump, "SignInManager"))["signInData"]["cumulativeNum"], 2);
-  EXPECT_EQ(Money(r.dump), 500 + 500 + 2100 + 1000);
+  EXPECT_EQ(Money(r.dump), 500 + 500 + 210 + 1000);
 }
 
 // A mission at 2 of 10 through an ad: watched to its end it is received and paid, its progress

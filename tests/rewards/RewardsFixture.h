@@ -26,9 +26,9 @@ class FakeMenu : public RewardsMenuPort {
   void CloseSignInPage() override { ++signInCloses; }
   void OpenOfflineRevenuePage() override { ++offlineOpens; }
   void CloseOfflineRevenuePage() override { ++offlineCloses; }
-  void CoinMoveAnim(int amount) override {
+  void CoinMoveAnim(int amount, MoneySource source) override {
     paid += amount;
-    LocalData::HandleMoney(amount);
+    LocalData::HandleMoney(amount, source);
   }
   int missionOpens = 0, signInOpens = 0, signInCloses = 0, offlineOpens = 0, offlineCloses = 0;
   long long paid = 0;

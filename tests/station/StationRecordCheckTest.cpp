@@ -137,7 +137,7 @@ const Fault kFaults[] = {
     {"the buildings out of order", [](BuildData& d) { std::swap(d.levelBuildData[0], d.levelBuildData[9]); },
      "not in the level's order", [](const BuildData&) {}},
     {"a base income the data does not say", [](BuildData& d) { d.baseIncome = -7; }, "baseIncome: -7",
-     [](const BuildData& d) { EXPECT_EQ(d.baseIncome, 100); }},
+     [](const BuildData& d) { EXPECT_EQ(d.baseIncome, 10); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, StationRecordFault, ::testing::ValuesIn(kFaults),

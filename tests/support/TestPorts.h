@@ -69,11 +69,11 @@ class TestPorts : public SoundPort,
   void HandleMissionData(MissionType type, int doneNum) override {
     if (handleMissionData) handleMissionData(type, doneNum);
   }
-  void GetCoinAnim(int amount, std::function<void()> onPaid) override {
+  void GetCoinAnim(int amount, MoneySource source, std::function<void()> onPaid) override {
     if (getCoinAnim) {
       getCoinAnim(amount, std::move(onPaid));
     } else {
-      RewardPort::GetCoinAnim(amount, std::move(onPaid));
+      RewardPort::GetCoinAnim(amount, source, std::move(onPaid));
     }
   }
   void SetMoneyText() override { Call(setMoneyText); }

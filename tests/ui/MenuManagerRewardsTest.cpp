@@ -2,7 +2,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "MenuFixture.h"
+#include "core/MoneyLedger.h"
 #include "platform/device/Device.h"
 #include "ui/SettingsManager.h"
 #include "util/Utils.h"
@@ -78,6 +81,40 @@ TEST_F(MenuManagerRewardsTest, PaysExactlyOnceAndDoubledDuringTheEvent) {
     EXPECT_EQ(Wallet(c.type) - before, c.paid) << "and never again";
     EXPECT_EQ(Showing("AddMoney") + Showing("AddDiamond") + Showing("CoinIcon") + Showing("DiamondIcon"), 0)
         << "every pooled node went back";
+  }
+}
+
+// The balance ledger learns each reward's source through every way it arrives, and what the
+// double-reward event adds as the offer's.
+TEST_F(MenuManagerRewardsTest, TheLedgerCountsTheSourceAndTheDoubledHalfAsTheOffers) {
+  struct Case {
+    bool viaText;
+    bool doubled;
+    MoneySource source;
+    const char* key;
+  };
+  const Case cases[] = {
+      {true, false, MoneySource::Meteorite, "meteorites"},
+      {true, true, MoneySource::ResourceBlock, "resourceBlocks"},
+      {false, true, MoneySource::Mission, "missions"},
+      {false, false, MoneySource::SignIn, "signIn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    MoneyLedger ledger;
+    MoneyLedger::Bind(&ledger);
+    menu->SetIsDoubleReward(c.doubled);
+    if (c.viaText) {
+      menu->GetCoinAnim({0, 0}, AssetType::Money, 300, true, nullptr, {}, c.source);
+    } else {
+      menu->CoinMoveAnim({0, 0}, AssetType::Money, 300, nullptr, c.source);
+    }
+    Run(3.0f);
+    MoneyLedger::Bind(nullptr);
+    const nlohmann::json earned = ledger.ToJson()["earned"];
+    EXPECT_EQ(earned[c.key], 300);
+    EXPECT_EQ(earned["offers"], c.doubled ? 300 : 0);
+    EXPECT_EQ(earned["total"], c.doubled ? 600 : 300);
   }
 }
 
