@@ -7,7 +7,9 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <sys/resource.h>
 
@@ -23,6 +25,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Screenshot.h"
 #include "platform/render/Skybox.h"
 #include "platform/render/Window.h"
 #include "platform/scene/Node.h"
@@ -218,6 +221,15 @@ void BM_GameFrame(benchmark::State& state) {
     }
     game.app.Tick(bench::kFrame);
     c.window->SwapBuffers();
+  }
+  // BENCH_FRAME_PNG=DIR keeps the last frame as DIR/level-N[-signin].png, to compare pictures
+  // before and after a change to the renderer.
+  if (const char* dir = std::getenv("BENCH_FRAME_PNG"); dir != nullptr && *dir != '\0') {
+    game.app.Tick(bench::kFrame);
+    const glm::ivec2 size = c.window->GetFramebufferSize();
+    WriteFramebufferPng(
+        std::string(dir) + "/level-" + std::to_string(level) + (state.range(1) != 0 ? "-signin" : "") + ".png", size.x,
+        size.y);
   }
   glFinish();
   CountWork(state, start);
