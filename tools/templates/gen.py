@@ -72,7 +72,7 @@ RINGS = {}  # template name -> (ratio, material)
 
 
 # Coarser rings for far away: (segments, sides, below this span of the screen's height).
-RING_LODS = [(24, 6, 0.25), (16, 4, 0.08)]
+RING_LODS = [(24, 6, 0.25), (16, 4, 0.08), (10, 3, 0.014)]
 
 
 def ring_mesh(ratio, segments=36, sides=8, lods=True):

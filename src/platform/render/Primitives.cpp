@@ -176,13 +176,20 @@ std::shared_ptr<Mesh> MakePlane(float size, int subdivisions) {
 namespace {
 
 // Below these spans of the view's height the round shapes are drawn with fewer facets: at a
-// tenth of a 960-pixel screen a facet of the coarser sphere is about seven pixels wide.
+// tenth of a 960-pixel screen a facet of the coarser sphere is about seven pixels wide. The
+// tiny ones (a station light, a far strut) are a dozen pixels or less, and the specks (most of
+// the station's lights) five or less, where a few facets show the same silhouette and the
+// driver's per-vertex work is all they cost.
 constexpr float kMediumBelow = 0.12f;
 constexpr float kCoarseBelow = 0.04f;
+constexpr float kTinyBelow = 0.014f;
+constexpr float kSpeckBelow = 0.006f;
 
 std::shared_ptr<const Mesh> WithLods(std::shared_ptr<Mesh> mesh, std::shared_ptr<Mesh> medium,
-                                     std::shared_ptr<Mesh> coarse) {
-  mesh->lods = {{std::move(medium), kMediumBelow}, {std::move(coarse), kCoarseBelow}};
+                                     std::shared_ptr<Mesh> coarse, std::shared_ptr<Mesh> tiny,
+                                     std::shared_ptr<Mesh> speck = nullptr) {
+  mesh->lods = {{std::move(medium), kMediumBelow}, {std::move(coarse), kCoarseBelow}, {std::move(tiny), kTinyBelow}};
+  if (speck) mesh->lods.push_back({std::move(speck), kSpeckBelow});
   return mesh;
 }
 
@@ -191,11 +198,14 @@ std::shared_ptr<const Mesh> WithLods(std::shared_ptr<Mesh> mesh, std::shared_ptr
 std::shared_ptr<const Mesh> Get(PrimitiveType type) {
   static const std::array<std::shared_ptr<const Mesh>, 7> meshes{
       MakeBox(),
-      WithLods(MakeSphere(), MakeSphere(0.5f, 12, 8), MakeSphere(0.5f, 8, 6)),
-      WithLods(MakeCylinder(), MakeCylinder(0.5f, 2.0f, 12), MakeCylinder(0.5f, 2.0f, 8)),
-      WithLods(MakeCone(), MakeCone(0.5f, 1.0f, 12), MakeCone(0.5f, 1.0f, 8)),
-      WithLods(MakeTorus(), MakeTorus(0.35f, 0.15f, 16, 8), MakeTorus(0.35f, 0.15f, 10, 6)),
-      WithLods(MakeCapsule(), MakeCapsule(0.5f, 2.0f, 12, 4), MakeCapsule(0.5f, 2.0f, 8, 2)),
+      WithLods(MakeSphere(), MakeSphere(0.5f, 12, 8), MakeSphere(0.5f, 8, 6), MakeSphere(0.5f, 6, 4),
+               MakeSphere(0.5f, 6, 3)),
+      WithLods(MakeCylinder(), MakeCylinder(0.5f, 2.0f, 12), MakeCylinder(0.5f, 2.0f, 8), MakeCylinder(0.5f, 2.0f, 6)),
+      WithLods(MakeCone(), MakeCone(0.5f, 1.0f, 12), MakeCone(0.5f, 1.0f, 8), MakeCone(0.5f, 1.0f, 6)),
+      WithLods(MakeTorus(), MakeTorus(0.35f, 0.15f, 16, 8), MakeTorus(0.35f, 0.15f, 10, 6),
+               MakeTorus(0.35f, 0.15f, 8, 4)),
+      WithLods(MakeCapsule(), MakeCapsule(0.5f, 2.0f, 12, 4), MakeCapsule(0.5f, 2.0f, 8, 2),
+               MakeCapsule(0.5f, 2.0f, 6, 1)),
       MakePlane()};
   return meshes[static_cast<size_t>(type)];
 }

@@ -392,13 +392,17 @@ TEST_F(SceneRender, FarShapesAreDrawnWithFewerTriangles) {
     if (scene.GetRoot(i)->GetComponent<MeshRenderer>()) scene.GetRoot(i)->SetActive(false);
   }
   const auto full = Primitives::Get(PrimitiveType::Sphere);
-  ASSERT_EQ(full->lods.size(), 2u);
+  ASSERT_EQ(full->lods.size(), 4u);
   Node& ball = scene.CreateNode("Ball");
   ball.AddComponent<MeshRenderer>(PrimitiveType::Sphere, Material::MakeLit({1, 1, 1, 1}));
   struct Case {
     float distance;
     const Mesh* expected;
-  } cases[] = {{1.5f, full.get()}, {20.0f, full->lods[0].mesh.get()}, {60.0f, full->lods[1].mesh.get()}};
+  } cases[] = {{1.5f, full.get()},
+               {20.0f, full->lods[0].mesh.get()},
+               {60.0f, full->lods[1].mesh.get()},
+               {150.0f, full->lods[2].mesh.get()},
+               {400.0f, full->lods[3].mesh.get()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.distance);
     ball.SetPosition({0, 0.5f, -7.0f + c.distance});
@@ -408,6 +412,22 @@ TEST_F(SceneRender, FarShapesAreDrawnWithFewerTriangles) {
     EXPECT_EQ(Gfx().GetStats().triangles, static_cast<int>(c.expected->indices.size() / 3) + 1 + 2 + 6);
   }
   EXPECT_LT(full->lods[1].mesh->indices.size(), full->indices.size() / 4);
+  // Each step coarser than the one before, and every shape's versions alike in that.
+  for (PrimitiveType type : {PrimitiveType::Sphere, PrimitiveType::Cylinder, PrimitiveType::Cone, PrimitiveType::Torus,
+                             PrimitiveType::Capsule}) {
+    const auto mesh = Primitives::Get(type);
+    SCOPED_TRACE(Primitives::Name(type));
+    ASSERT_GE(mesh->lods.size(), 3u);
+    size_t previous = mesh->indices.size();
+    float below = 1.0f;
+    for (const MeshLod& lod : mesh->lods) {
+      EXPECT_LT(lod.mesh->indices.size(), previous);
+      EXPECT_LT(lod.below, below);
+      EXPECT_FALSE(lod.mesh->indices.empty());
+      previous = lod.mesh->indices.size();
+      below = lod.below;
+    }
+  }
 }
 
 TEST_F(SceneRender, TransparentAndInactiveRenderers) {
