@@ -44,8 +44,11 @@ def effects(g, under):
 def ship(g, name, model, canvas_y, under=0.5):
     N = g.N
     # The path agent flies the ship, the sound source plays its work sounds, and the controller
-    # finds both (and the display and effects below) when the ship comes alive.
-    behaviours = [{"type": "NavAgent"}, {"type": "AudioSource"}, {"type": "SpaceshipController"}]
+    # finds both (and the display and effects below) when the ship comes alive. The speed is tuned
+    # with the balance report (docs/balance.md): fast enough that one ship's queue keeps up with an
+    # attentive player's taps.
+    behaviours = [{"type": "NavAgent", "speed": 12, "acceleration": 16}, {"type": "AudioSource"},
+                  {"type": "SpaceshipController"}]
     root = N(name, comps=behaviours,
              children=[N("Model", children=model), status_canvas(g, canvas_y), effects(g, under)])
     return tag_all(root, "Spaceship")
