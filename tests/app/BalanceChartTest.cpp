@@ -66,28 +66,28 @@ bool ColourNear(const Png& png, std::array<double, 2> at, Rgb colour, int r = 1)
 
 // Two lines the fixture puts in known places: a red rise from (0, 0) to (10, 100) and a blue
 // level line at 40 from 2 to 8.
-chart::Spec Fixture() {
-  chart::Spec spec;
-  spec.title = "Money over time";
-  spec.xLabel = "time (minutes)";
-  spec.yLabel = "money";
-  spec.width = 640;
-  spec.height = 400;
-  spec.series = {{"attentive", kRed, {{0, 0}, {10, 100}}}, {"casual", kBlue, {{2, 40}, {8, 40}}}};
-  return spec;
+chart::Figure Fixture() {
+  chart::Figure figure;
+  figure.title = "Money over time";
+  figure.xLabel = "time (minutes)";
+  figure.yLabel = "money";
+  figure.width = 640;
+  figure.height = 400;
+  figure.series = {{"attentive", kRed, {{0, 0}, {10, 100}}}, {"casual", kBlue, {{2, 40}, {8, 40}}}};
+  return figure;
 }
 
 TEST(BalanceChartTest, TheLinesAreWhereTheDataPutsThem) {
   TempDir dir;
-  const chart::Spec spec = Fixture();
+  const chart::Figure figure = Fixture();
   const auto font = chart::Font::Load(kFont);
   ASSERT_NE(font, nullptr) << "the font package is one of the game's";
-  ASSERT_TRUE(chart::Render(spec, font.get()).WritePng(dir.path / "chart.png"));
+  ASSERT_TRUE(chart::Render(figure, font.get()).WritePng(dir.path / "chart.png"));
   const Png png = Load(dir.path / "chart.png");
   ASSERT_EQ(png.width, 640);
   ASSERT_EQ(png.height, 400);
 
-  const chart::Frame f = chart::Layout(spec);
+  const chart::Frame f = chart::Layout(figure);
   EXPECT_DOUBLE_EQ(f.xMax, 10);
   EXPECT_DOUBLE_EQ(f.yMax, 100);
   struct Point {

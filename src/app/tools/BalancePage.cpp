@@ -210,14 +210,14 @@ bool WritePage(const std::vector<StyleRun>& runs, const std::filesystem::path& p
     for (const StyleRun& r : *group) names += (names.empty() ? "" : ", ") + r.style;
     md += fmt::format("{}:\n\n", names);
     for (const ChartFile& c : kCharts) {
-      chart::Spec spec;
-      spec.title = c.title;
-      spec.xLabel = timeLabel;
-      spec.yLabel = c.yLabel;
-      spec.series = SeriesOf(*group, c.measure, unit);
-      if (c.measure == Measure::Progress) spec.yMax = 5;
+      chart::Figure figure;
+      figure.title = c.title;
+      figure.xLabel = timeLabel;
+      figure.yLabel = c.yLabel;
+      figure.series = SeriesOf(*group, c.measure, unit);
+      if (c.measure == Measure::Progress) figure.yMax = 5;
       const std::string file = isAway ? std::string(c.file).insert(std::string(c.file).size() - 4, "-away") : c.file;
-      if (!chart::Render(spec, font).WritePng(chartsDir / file)) {
+      if (!chart::Render(figure, font).WritePng(chartsDir / file)) {
         error = "cannot write " + (chartsDir / file).string();
         return false;
       }

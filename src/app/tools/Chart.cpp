@@ -76,17 +76,17 @@ void Rect(Image& image, int x0, int y0, int x1, int y1, Rgb colour) {
   }
 }
 
-double HighestX(const Spec& spec) {
+double HighestX(const Figure& figure) {
   double high = 0;
-  for (const Series& s : spec.series) {
+  for (const Series& s : figure.series) {
     for (const auto& p : s.points) high = std::max(high, p[0]);
   }
   return high;
 }
 
-double HighestY(const Spec& spec) {
+double HighestY(const Figure& figure) {
   double high = 0;
-  for (const Series& s : spec.series) {
+  for (const Series& s : figure.series) {
     for (const auto& p : s.points) high = std::max(high, p[1]);
   }
   return high;
@@ -221,18 +221,18 @@ double NiceEnd(double maxValue, double step) {
   return std::ceil(maxValue / step - 1e-9) * step;
 }
 
-Frame Layout(const Spec& spec) {
+Frame Layout(const Figure& figure) {
   Frame f;
   f.left = 120;
   f.top = 70;
-  f.right = spec.width - 40;
-  f.bottom = spec.height - 80;
-  const double xHigh = spec.xMax > 0 ? spec.xMax : HighestX(spec);
-  const double yHigh = spec.yMax > 0 ? spec.yMax : HighestY(spec);
+  f.right = figure.width - 40;
+  f.bottom = figure.height - 80;
+  const double xHigh = figure.xMax > 0 ? figure.xMax : HighestX(figure);
+  const double yHigh = figure.yMax > 0 ? figure.yMax : HighestY(figure);
   f.xStep = NiceStep(xHigh, 8);
   f.yStep = NiceStep(yHigh, 6);
-  f.xMax = spec.xMax > 0 ? spec.xMax : NiceEnd(xHigh, f.xStep);
-  f.yMax = spec.yMax > 0 ? spec.yMax : NiceEnd(yHigh, f.yStep);
+  f.xMax = figure.xMax > 0 ? figure.xMax : NiceEnd(xHigh, f.xStep);
+  f.yMax = figure.yMax > 0 ? figure.yMax : NiceEnd(yHigh, f.yStep);
   return f;
 }
 
@@ -249,9 +249,9 @@ std::string TickLabel(double value) {
   return trimmed(value, "");
 }
 
-Image Render(const Spec& spec, const Font* font) {
-  Image image(spec.width, spec.height, kBackground);
-  const Frame f = Layout(spec);
+Image Render(const Figure& figure, const Font* font) {
+  Image image(figure.width, figure.height, kBackground);
+  const Frame f = Layout(figure);
   // Grid and ticks.
   for (double x = 0; x <= f.xMax * (1 + 1e-9); x += f.xStep) {
     const int px = static_cast<int>(std::lround(f.ToPixel(x, 0)[0]));
@@ -276,7 +276,7 @@ Image Render(const Spec& spec, const Font* font) {
   Rect(image, f.left - 1, f.top, f.left, f.bottom + 1, kInk);
   Rect(image, f.left - 1, f.bottom, f.right, f.bottom + 1, kInk);
   // The lines.
-  for (const Series& s : spec.series) {
+  for (const Series& s : figure.series) {
     for (size_t i = 0; i + 1 < s.points.size(); ++i) {
       Line(image, f.ToPixel(s.points[i][0], s.points[i][1]), f.ToPixel(s.points[i + 1][0], s.points[i + 1][1]),
            kLineRadius, s.colour);
@@ -287,29 +287,29 @@ Image Render(const Spec& spec, const Font* font) {
   }
   if (font == nullptr) return image;
   // Title, axis labels, legend.
-  font->Draw(image, (spec.width - font->Width(spec.title, kTitleSize)) / 2, 18, spec.title, kTitleSize, kInk);
-  font->Draw(image, (f.left + f.right - font->Width(spec.xLabel, kLabelSize)) / 2, f.bottom + 42, spec.xLabel,
+  font->Draw(image, (figure.width - font->Width(figure.title, kTitleSize)) / 2, 18, figure.title, kTitleSize, kInk);
+  font->Draw(image, (f.left + f.right - font->Width(figure.xLabel, kLabelSize)) / 2, f.bottom + 42, figure.xLabel,
              kLabelSize, kInk);
-  font->Draw(image, 14, (f.top + f.bottom - font->Width(spec.yLabel, kLabelSize)) / 2, spec.yLabel, kLabelSize, kInk,
-             true);
+  font->Draw(image, 14, (f.top + f.bottom - font->Width(figure.yLabel, kLabelSize)) / 2, figure.yLabel, kLabelSize,
+             kInk, true);
   int widest = 0;
-  for (const Series& s : spec.series) widest = std::max(widest, font->Width(s.name, kLabelSize));
+  for (const Series& s : figure.series) widest = std::max(widest, font->Width(s.name, kLabelSize));
   const int rowHeight = 30;
   const int boxLeft = f.left + 16, boxTop = f.top + 12;
   const int boxRight = boxLeft + 70 + widest,
-            boxBottom = boxTop + 10 + rowHeight * static_cast<int>(spec.series.size());
-  if (!spec.series.empty()) {
+            boxBottom = boxTop + 10 + rowHeight * static_cast<int>(figure.series.size());
+  if (!figure.series.empty()) {
     Rect(image, boxLeft, boxTop, boxRight, boxBottom, kBackground);
     Rect(image, boxLeft, boxTop, boxRight, boxTop, kInk);
     Rect(image, boxLeft, boxBottom, boxRight, boxBottom, kInk);
     Rect(image, boxLeft, boxTop, boxLeft, boxBottom, kInk);
     Rect(image, boxRight, boxTop, boxRight, boxBottom, kInk);
   }
-  for (size_t i = 0; i < spec.series.size(); ++i) {
+  for (size_t i = 0; i < figure.series.size(); ++i) {
     const int y = boxTop + 8 + rowHeight * static_cast<int>(i);
     Line(image, {boxLeft + 10.0, y + rowHeight / 2.0 - 2}, {boxLeft + 50.0, y + rowHeight / 2.0 - 2},
-         kLineRadius * 1.5f, spec.series[i].colour);
-    font->Draw(image, boxLeft + 60, y + 2, spec.series[i].name, kLabelSize, kInk);
+         kLineRadius * 1.5f, figure.series[i].colour);
+    font->Draw(image, boxLeft + 60, y + 2, figure.series[i].name, kLabelSize, kInk);
   }
   return image;
 }

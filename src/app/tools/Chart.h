@@ -53,7 +53,7 @@ struct Series {
   std::vector<std::array<double, 2>> points;  // (x, y), x rising
 };
 
-struct Spec {
+struct Figure {
   std::string title;
   std::string xLabel;
   std::string yLabel;
@@ -79,14 +79,14 @@ struct Frame {
 double NiceStep(double maxValue, int ticks);
 double NiceEnd(double maxValue, double step);
 
-// The plot area and scales the spec gives.
-Frame Layout(const Spec& spec);
+// The plot area and scales the figure gives.
+Frame Layout(const Figure& figure);
 
 // A tick's label: whole numbers with k / M for thousands and millions, else two decimals at most.
 std::string TickLabel(double value);
 
 // The chart: title, axes with ticks and labels, one line per series and a legend. Without a
 // font, no text is drawn (the lines and axes are).
-Image Render(const Spec& spec, const Font* font);
+Image Render(const Figure& figure, const Font* font);
 
 }  // namespace dy::chart
