@@ -53,18 +53,43 @@ Tweens& TweensOf(const MenuManager& menu) {
 
 }  // namespace
 
+std::shared_ptr<PendingReward> RewardsInFlight::Add(PendingReward reward) {
+  auto kept = std::make_shared<PendingReward>(std::move(reward));
+  waiting_.push_back(kept);
+  return kept;
+}
+
+bool RewardsInFlight::Take(PendingReward& reward) {
+  if (reward.paid) return false;
+  reward.paid = true;
+  std::erase_if(waiting_, [&](const auto& r) { return r.get() == &reward; });
+  return true;
+}
+
+std::vector<std::shared_ptr<PendingReward>> RewardsInFlight::TakeAll() {
+  std::vector<std::shared_ptr<PendingReward>> taken;
+  taken.swap(waiting_);
+  std::erase_if(taken, [](const auto& r) { return r->paid; });
+  for (const auto& r : taken) r->paid = true;
+  return taken;
+}
+
 Tweens& CoinAnimation::GetTweens() const { return TweensOf(menu_); }
+
+void CoinAnimation::Pay(AssetType type, int addNum, MoneySource source) {
+  if (type == AssetType::Diamond) {
+    LocalData::HandleDiamond(menu_.PaidAmount(addNum));
+  } else {
+    menu_.PayMoney(addNum, source);
+  }
+}
 
 void CoinAnimation::Rise(glm::vec2 showPos, AssetType assetType, int addNum, bool isMoveCoin, Node* parent,
                          std::function<void()> callback, MoneySource source) {
   const RewardKind kind = KindOf(assetType);
   if (!isMoveCoin) {
-    if (assetType == AssetType::Diamond) {
-      LocalData::HandleDiamond(menu_.PaidAmount(addNum));
-    } else {
-      menu_.PayMoney(addNum, source);
-      menu_.SetMoneyText();
-    }
+    Pay(assetType, addNum, source);
+    menu_.SetMoneyText();
   }
   Node* under = parent != nullptr ? parent : menu_.moneyAnimParent.Get();
   const Node* model = At(menu_.assetTemplates, kind.index);
@@ -82,33 +107,44 @@ void CoinAnimation::Rise(glm::vec2 showPos, AssetType assetType, int addNum, boo
       t->SetText("+" + Utils::CoinUnit(std::to_string(addNum)) + (menu_.IsDoubleReward() ? " x2" : ""));
     }
   }
+  std::shared_ptr<PendingReward> pending;
+  if (isMoveCoin) pending = menu_.rewardsInFlight_.Add({assetType, addNum, source, std::move(callback)});
   const Ref<MenuManager> self(&menu_);
   const NodeHandle handle = text.GetHandle();
   const NodeHandle parentHandle = under->GetHandle();
   GetTweens()
       .LocalMoveY(text, kRiseHeight, kRiseDuration)
       .SetRelative()
-      .OnComplete(
-          [self, handle, parentHandle, showPos, assetType, addNum, isMoveCoin, source, callback = std::move(callback)] {
-            // The payment happens here, so the double-reward flag is read as the text finishes rising.
-            // The callback is part of it: what the caller counts with the income commits with it.
-            const SaveAction payment(self.Get() != nullptr ? self.Get()->GetApp() : nullptr);
-            if (isMoveCoin) {
-              if (MenuManager* m = self.Get()) m->CoinMoveAnim(showPos, assetType, addNum, parentHandle.Get(), source);
-            }
-            ObjectPool::Instance().UnSpawn(handle.Get());
-            if (callback) callback();
-          });
+      .OnComplete([self, handle, parentHandle, showPos, pending, callback = std::move(callback)] {
+        // The payment happens here, so the double-reward flag is read as the text finishes rising.
+        MenuManager* m = self.Get();
+        if (pending && m != nullptr) CoinAnimation(*m).Land(*pending, showPos, parentHandle.Get());
+        ObjectPool::Instance().UnSpawn(handle.Get());
+        if (!pending && callback) callback();
+      });
+}
+
+void CoinAnimation::Land(PendingReward& reward, glm::vec2 showPos, Node* parent) {
+  if (!menu_.rewardsInFlight_.Take(reward)) return;
+  // The step is part of the payment: what the caller counts with the income commits with it.
+  const SaveAction payment(menu_.GetApp());
+  Fly(showPos, reward.type, reward.addNum, parent, reward.source);
+  if (reward.onPaid) reward.onPaid();
+}
+
+void CoinAnimation::PayInFlight() {
+  for (const auto& reward : menu_.rewardsInFlight_.TakeAll()) {
+    const SaveAction payment(menu_.GetApp());
+    Pay(reward->type, reward->addNum, reward->source);
+    menu_.SetMoneyText();
+    if (reward->onPaid) reward->onPaid();
+  }
 }
 
 void CoinAnimation::Fly(glm::vec2 showPos, AssetType type, int addNum, Node* parent, MoneySource source) {
   const RewardKind kind = KindOf(type);
   const bool money = type != AssetType::Diamond;
-  if (money) {
-    menu_.PayMoney(addNum, source);
-  } else {
-    LocalData::HandleDiamond(menu_.PaidAmount(addNum));
-  }
+  Pay(type, addNum, source);
   PortOf<SoundPort>(menu_.GetNode()).GetLotRewardSound();
   Node* under = parent != nullptr ? parent : menu_.moneyAnimParent.Get();
   const Node* model = At(menu_.assetIcons, kind.index);

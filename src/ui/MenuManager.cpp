@@ -63,6 +63,8 @@ void MenuManager::Awake() {
   SetMoneyText();
 }
 
+void MenuManager::OnDisable() { CoinAnimation(*this).PayInFlight(); }
+
 Tweens& MenuManager::GetTweens() const {
   App& app = RequireApp();
   if (!app.tweens) throw std::logic_error("MenuManager needs the app's tweens");

@@ -13,6 +13,7 @@
 #include "platform/scene/Node.h"
 #include "platform/tween/Tween.h"
 #include "ui/ButtonPressAnim.h"
+#include "ui/CoinAnimation.h"
 
 namespace dy {
 
@@ -32,6 +33,8 @@ class Tweens;
 // reward texts and icons (CoinAnimation) are classes of their own; the manager holds the authored
 // fields they work with and is the one door to them.
 class MenuManager : public Behaviour<MenuManager, Singleton<MenuManager>> {
+  friend class CoinAnimation;
+
  public:
   // ---- Pages (authored) ------------------------------------------------------------------------
   NodeHandle buildingPage;   // list page
@@ -70,6 +73,8 @@ class MenuManager : public Behaviour<MenuManager, Singleton<MenuManager>> {
   // ---- Lifecycle -------------------------------------------------------------------------------
   // Registers the singleton, then SetMoneyText.
   void Awake() override;
+  // Pays the rewards whose text is still rising: a scene change would lose them with their text.
+  void OnDisable() override;
   // The developer keys: F7 shows the side buttons, the event area and the bottom bar, F8 hides
   // them, F12 pays 100000 money through CoinMoveAnim.
   void Update() override;
@@ -114,9 +119,10 @@ class MenuManager : public Behaviour<MenuManager, Singleton<MenuManager>> {
   // The game shows no diamond balance.
   void SetDiamondText() {}
   // A floating "+amount" text at `showPos` under `parent` (moneyAnimParent when null) that rises
-  // for 1 s. With isMoveCoin the amount is paid, and the icons fly, when it has risen; without,
-  // it is paid at once. `callback` runs when the text is gone. `source` is where the money comes
-  // from, for the balance ledger.
+  // for 1 s. With isMoveCoin the amount is paid, and the icons fly, when it has risen (or when
+  // the menu goes first); without, it is paid at once. `callback` runs when the text is gone, with
+  // isMoveCoin in the payment's save action. `source` is where the money comes from, for the
+  // balance ledger.
   void GetCoinAnim(glm::vec2 showPos, AssetType assetType, int addNum, bool isMoveCoin, Node* parent,
                    std::function<void()> callback = {}, MoneySource source = MoneySource::Other);
   // Pays the amount at once and sends eight icons from `showPos` to the wallet display.
@@ -148,6 +154,7 @@ class MenuManager : public Behaviour<MenuManager, Singleton<MenuManager>> {
   void ShowDeveloperButtons(bool show);
 
   ButtonPressAnim presses_;
+  RewardsInFlight rewardsInFlight_;
 };
 
 }  // namespace dy

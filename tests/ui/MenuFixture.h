@@ -42,16 +42,21 @@ class MenuFixture : public ::testing::Test {
     app.tweens = std::make_shared<Tweens>();
     app.input = std::make_shared<Input>();
     ObjectPool::Instance().Bind(&app.scenes);
-    canvas = library->Instantiate(app.scenes.GetActiveScene(), "ui/MainCanvas", nullptr, false);
-    ASSERT_NE(canvas, nullptr);
-    Node& node = app.scenes.GetActiveScene().CreateNode("MenuManager");
-    node.SetActive(false);
-    menu = &node.AddComponent<MenuManager>();
-    WireMenuManager(*menu, *canvas, *library);
     ports.getCheckSound = [this] { ++checkSounds; };
     ports.getLotRewardSound = [this] { ++lotRewardSounds; };
     ports.playMoneySound = [this] { ++moneySounds; };
-    ports.BindTo(app.scenes.GetActiveScene());
+    BuildMenu(app.scenes.GetActiveScene());
+    ASSERT_NE(canvas, nullptr);
+  }
+  // The canvas and the wired menu in `scene`, with the hooks bound there.
+  void BuildMenu(Scene& scene) {
+    canvas = library->Instantiate(scene, "ui/MainCanvas", nullptr, false);
+    if (canvas == nullptr) return;
+    Node& node = scene.CreateNode("MenuManager");
+    node.SetActive(false);
+    menu = &node.AddComponent<MenuManager>();
+    WireMenuManager(*menu, *canvas, *library);
+    ports.BindTo(scene);
     node.SetActive(true);
   }
   void TearDown() override {

@@ -219,6 +219,51 @@ TEST_F(MenuManagerRewardsTest, TextRisesAHundredUnitsForASecondThenGoesBack) {
   EXPECT_EQ(Showing("CoinIcon"), 0) << "no icons without isMoveCoin";
 }
 
+// A scene change kills the rising text without its callback. A meteorite's reward started just
+// before it (a sail in that second) is paid all the same, with its mission, as the menu goes;
+// one that already landed is not paid again.
+TEST_F(MenuManagerRewardsTest, ARewardStillRisingIsPaidOnceWhenTheSceneChanges) {
+  struct Case {
+    AssetType type;
+    bool doubled;
+    float changeAfter;  // seconds after the reward started
+    int amount;
+    int paid;
+  };
+  const Case cases[] = {
+      {AssetType::Money, false, 0.0f, 250, 250},  {AssetType::Money, false, 0.5f, 250, 250},
+      {AssetType::Money, true, 0.5f, 250, 500},   {AssetType::Diamond, false, 0.9f, 3, 3},
+      {AssetType::Money, false, 1.05f, 250, 250},  // landed, its coins still flying
+      {AssetType::Money, true, 3.0f, 250, 500},    // all over before the change
+  };
+  app.scenes.Register("Menu", {[this](Scene& scene) { BuildMenu(scene); }});
+  int missions = 0;
+  ports.handleMissionData = [&](MissionType type, int done) {
+    if (type == MissionType::Drift) missions += done;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "change after " << c.changeAfter << " x2 " << c.doubled);
+    app.scenes.LoadScene("Menu");
+    app.Tick(0.01f);
+    menu->SetIsDoubleReward(c.doubled);
+    // As a meteorite does it: its mission is reported through its own scene's port.
+    const NodeHandle meteorite = app.scenes.GetActiveScene().CreateNode("Meteorite").GetHandle();
+    const int before = Wallet(c.type);
+    const int missionsBefore = missions;
+    menu->GetCoinAnim({0, 0}, c.type, c.amount, true, nullptr, [meteorite] {
+      if (const Node* node = meteorite.Get()) PortOf<MissionPort>(*node).HandleMissionData(MissionType::Drift, 1);
+    });
+    if (c.changeAfter > 0.0f) Run(c.changeAfter);
+    app.scenes.LoadScene("Menu");
+    app.Tick(0.01f);
+    EXPECT_EQ(Wallet(c.type) - before, c.paid);
+    EXPECT_EQ(missions - missionsBefore, 1);
+    Run(3.0f);
+    EXPECT_EQ(Wallet(c.type) - before, c.paid) << "and never again";
+    EXPECT_EQ(missions - missionsBefore, 1);
+  }
+}
+
 TEST_F(MenuManagerRewardsTest, IconsLandOnTheWalletOneAfterAnother) {
   const glm::vec3 wallet = canvas->Find("Assets/Money/Icon")->GetPosition();
   menu->CoinMoveAnim({0, 0}, AssetType::Money, 1000, nullptr);
