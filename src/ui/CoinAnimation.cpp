@@ -88,17 +88,22 @@ void CoinAnimation::Rise(glm::vec2 showPos, AssetType assetType, int addNum, boo
                          std::function<void()> callback, MoneySource source) {
   const RewardKind kind = KindOf(assetType);
   if (!isMoveCoin) {
+    // Paid now, and what the caller counts with the income commits with it.
+    const SaveAction payment(menu_.GetApp());
     Pay(assetType, addNum, source);
     menu_.SetMoneyText();
+    if (callback) std::exchange(callback, nullptr)();
   }
   Node* under = parent != nullptr ? parent : menu_.moneyAnimParent.Get();
   const Node* model = At(menu_.assetTemplates, kind.index);
   if (under == nullptr || model == nullptr) {
     // Nothing to show it with; the reward itself must still arrive.
     Log::Line("MenuManager: no reward text to show, paid without it");
-    const SaveAction payment(menu_.GetApp());
-    if (isMoveCoin) menu_.CoinMoveAnim(showPos, assetType, addNum, under, source);
-    if (callback) callback();
+    if (isMoveCoin) {
+      const SaveAction payment(menu_.GetApp());
+      menu_.CoinMoveAnim(showPos, assetType, addNum, under, source);
+      if (callback) callback();
+    }
     return;
   }
   Node& text = ObjectPool::Instance().UiSpawn(kind.textPool, *model, {showPos, 0.0f}, under);
@@ -115,12 +120,11 @@ void CoinAnimation::Rise(glm::vec2 showPos, AssetType assetType, int addNum, boo
   GetTweens()
       .LocalMoveY(text, kRiseHeight, kRiseDuration)
       .SetRelative()
-      .OnComplete([self, handle, parentHandle, showPos, pending, callback = std::move(callback)] {
+      .OnComplete([self, handle, parentHandle, showPos, pending] {
         // The payment happens here, so the double-reward flag is read as the text finishes rising.
         MenuManager* m = self.Get();
         if (pending && m != nullptr) CoinAnimation(*m).Land(*pending, showPos, parentHandle.Get());
         ObjectPool::Instance().UnSpawn(handle.Get());
-        if (!pending && callback) callback();
       });
 }
 

@@ -53,8 +53,8 @@ class CoinAnimation {
 
   // The text at `showPos` under `parent` (the menu's moneyAnimParent when null), rising for 1 s.
   // With isMoveCoin the amount is paid, and the icons fly, when it has risen; without, it is
-  // paid at once. `callback` runs when the text is gone, with isMoveCoin in the payment's save
-  // action. `source` tells the balance ledger where the money comes from.
+  // paid at once. `callback` runs with the payment, in its save action. `source` tells the
+  // balance ledger where the money comes from.
   void Rise(glm::vec2 showPos, AssetType assetType, int addNum, bool isMoveCoin, Node* parent,
             std::function<void()> callback, MoneySource source);
   // Pays at once and sends the icons from `showPos` to the wallet display.

@@ -120,9 +120,8 @@ class MenuManager : public Behaviour<MenuManager, Singleton<MenuManager>> {
   void SetDiamondText() {}
   // A floating "+amount" text at `showPos` under `parent` (moneyAnimParent when null) that rises
   // for 1 s. With isMoveCoin the amount is paid, and the icons fly, when it has risen (or when
-  // the menu goes first); without, it is paid at once. `callback` runs when the text is gone, with
-  // isMoveCoin in the payment's save action. `source` is where the money comes from, for the
-  // balance ledger.
+  // the menu goes first); without, it is paid at once. `callback` runs with the payment, in its
+  // save action. `source` is where the money comes from, for the balance ledger.
   void GetCoinAnim(glm::vec2 showPos, AssetType assetType, int addNum, bool isMoveCoin, Node* parent,
                    std::function<void()> callback = {}, MoneySource source = MoneySource::Other);
   // Pays the amount at once and sends eight icons from `showPos` to the wallet display.

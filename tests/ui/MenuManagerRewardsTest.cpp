@@ -202,20 +202,28 @@ TEST_F(MenuManagerRewardsTest, TheFirstCoinToLandVibratesWhenTheSwitchIsOn) {
   EXPECT_NEAR(app.device->GetVibrationTimes()[0], 0.9, 0.02) << "as the first coin lands";
 }
 
+// Without the coins flying the reward is paid at once, and its callback comes with the payment.
 TEST_F(MenuManagerRewardsTest, TextRisesAHundredUnitsForASecondThenGoesBack) {
+  const int before = LocalData::money;
+  int seen = -1;
   int called = 0;
-  menu->GetCoinAnim({40, -20}, AssetType::Money, 10, false, nullptr, [&] { ++called; });
+  menu->GetCoinAnim({40, -20}, AssetType::Money, 10, false, nullptr, [&] {
+    ++called;
+    seen = LocalData::money;
+  });
+  EXPECT_EQ(called, 1);
+  EXPECT_EQ(seen, before + 10);
   ASSERT_EQ(Children("AddMoney").size(), 1u);
   Node& text = *Children("AddMoney")[0];
   EXPECT_EQ(glm::vec2(text.GetLocalPosition()), glm::vec2(40, -20));
   Run(0.5f);
   EXPECT_GT(text.GetLocalPosition().y, 30.0f);
   EXPECT_LT(text.GetLocalPosition().y, 80.0f);
-  EXPECT_EQ(called, 0);
   Run(0.55f);
   EXPECT_NEAR(text.GetLocalPosition().y, 80.0f, 1e-3);
   EXPECT_FALSE(text.IsActiveSelf());
   EXPECT_EQ(called, 1);
+  EXPECT_EQ(LocalData::money, before + 10);
   EXPECT_EQ(Showing("CoinIcon"), 0) << "no icons without isMoveCoin";
 }
 
