@@ -43,26 +43,6 @@ const BuildInfo* FindRecord(const BuildData& data, const std::string& id) {
 
 }  // namespace
 
-BuildingsManager::BuildingsManager(const BuildingsManager& other)
-    : Behaviour(other),
-      items_(other.items_),
-      panel_(other.panel_),
-      tips_(other.tips_),
-      progress_(other.progress_),
-      wear_(other.wear_),
-      buildList(other.buildList),
-      buildData(other.buildData),
-      levelData(other.levelData),
-      levelModels(other.levelModels),
-      levelParent(other.levelParent),
-      planetModels(other.planetModels),
-      skyBox(other.skyBox),
-      spaceStationCenter(other.spaceStationCenter),
-      spaceStationLength(other.spaceStationLength),
-      converter(other.converter),
-      buildTipTemplate(other.buildTipTemplate),
-      buildEffect(other.buildEffect) {}
-
 void BuildingsManager::Awake() {
   Singleton::Awake();
   if (!IsInstance()) return;

@@ -41,31 +41,55 @@ struct LevelDataAsset {
 // The main scene creates it on an inactive node, sets the authored fields and switches the node
 // on, which runs the creation sequence.
 class BuildingsManager : public Behaviour<BuildingsManager, Singleton<BuildingsManager>> {
-  // First, so the names below can refer into them.
-  BuildItemList items_;
-  QuickBuildPanel panel_;
-  BuildTips tips_;
-  LevelProgress progress_;
-  WearSaver wear_;
+  // Everything the manager keeps, in one plain struct: a copy of the manager (a template copied
+  // with it) copies it whole, and the names below bind to the copy's own. A field the manager
+  // keeps goes in here, never beside the names.
+  struct Fields {
+    BuildItemList items;
+    QuickBuildPanel panel;
+    BuildTips tips;
+    LevelProgress progress;
+    WearSaver wear;
+
+    NodeHandle buildList;
+    dy::BuildData buildData;
+    std::vector<LevelDataAsset> levelData;
+    std::vector<const Node*> levelModels;
+    NodeHandle levelParent;
+    std::vector<const Node*> planetModels;
+    std::vector<std::shared_ptr<Material>> skyBox;
+    glm::vec3 spaceStationCenter{0.0f};
+    glm::vec3 spaceStationLength{0.0f};
+    NodeHandle converter;
+    const Node* buildTipTemplate = nullptr;
+    const Node* buildEffect = nullptr;
+  };
+  // First, so the names below can refer into it.
+  Fields fields_;
+  BuildItemList& items_ = fields_.items;
+  QuickBuildPanel& panel_ = fields_.panel;
+  BuildTips& tips_ = fields_.tips;
+  LevelProgress& progress_ = fields_.progress;
+  WearSaver& wear_ = fields_.wear;
 
  public:
   // ---- Station state -------------------------------------------------------------------------
   // The level model (the instance of the current level's station model); each direct child is a
   // building node with a BuildController.
-  NodeHandle buildList;
+  NodeHandle& buildList = fields_.buildList;
   // The station record: a copy of the level's data with the saved record read over it. Rows,
   // controllers and the panel hold pointers into levelBuildData, which is never resized after load.
-  dy::BuildData buildData;
-  std::vector<LevelDataAsset> levelData;          // authoring
-  std::vector<const Node*> levelModels;           // authoring; templates named "Level" + n
-  NodeHandle levelParent;                         // authoring
-  std::vector<const Node*> planetModels;          // authoring
-  std::vector<std::shared_ptr<Material>> skyBox;  // authoring; sky materials named by level
-  glm::vec3 spaceStationCenter{0.0f};
-  glm::vec3 spaceStationLength{0.0f};
-  NodeHandle converter;
-  const Node* buildTipTemplate = nullptr;  // authoring
-  const Node* buildEffect = nullptr;       // authoring
+  dy::BuildData& buildData = fields_.buildData;
+  std::vector<LevelDataAsset>& levelData = fields_.levelData;       // authoring
+  std::vector<const Node*>& levelModels = fields_.levelModels;      // authoring; templates named "Level" + n
+  NodeHandle& levelParent = fields_.levelParent;                    // authoring
+  std::vector<const Node*>& planetModels = fields_.planetModels;    // authoring
+  std::vector<std::shared_ptr<Material>>& skyBox = fields_.skyBox;  // authoring; sky materials named by level
+  glm::vec3& spaceStationCenter = fields_.spaceStationCenter;
+  glm::vec3& spaceStationLength = fields_.spaceStationLength;
+  NodeHandle& converter = fields_.converter;
+  const Node*& buildTipTemplate = fields_.buildTipTemplate;  // authoring
+  const Node*& buildEffect = fields_.buildEffect;            // authoring
 
   // ---- The pieces' fields, under the names the scene and other parts use ----------------------
   std::vector<UiBuildItem*>& buildItems = items_.buildItems;
@@ -106,9 +130,8 @@ class BuildingsManager : public Behaviour<BuildingsManager, Singleton<BuildingsM
 
   // ---- Lifecycle -----------------------------------------------------------------------------
   BuildingsManager() = default;
-  // Copies every field (a field added above goes into it too); the names bind to the copy's own
-  // pieces.
-  BuildingsManager(const BuildingsManager& other);
+  // Copies the fields whole; the names bind to the copy's own.
+  BuildingsManager(const BuildingsManager& other) : Behaviour(other), fields_(other.fields_) {}
   BuildingsManager& operator=(const BuildingsManager&) = delete;
   ~BuildingsManager() override = default;
 

@@ -380,6 +380,16 @@ TEST_F(BuildListPurchase, ACopyOfTheStationKeepsItsOwnPieces) {
   copy.curLevelMaxBuild = 0;
   copy.curBuildNum = 5;
   copy.levelProgressText = nullptr;
+  const glm::vec3 center = station.spaceStationCenter;
+  const Node* model = station.BuildList();
+  copy.buildData.levelBuildData.clear();
+  copy.spaceStationCenter += glm::vec3(100.0f);
+  copy.buildList = NodeHandle();
+  copy.levelModels.clear();
+  EXPECT_EQ(station.buildData.levelBuildData.size(), 3u);
+  EXPECT_EQ(station.spaceStationCenter, center);
+  EXPECT_EQ(station.BuildList(), model);
+  EXPECT_FALSE(station.levelModels.empty());
   EXPECT_EQ(station.buildItems.size(), 3u);
   EXPECT_EQ(station.fastBuildInfo, &Record("Connector_1"));
   EXPECT_TRUE(station.isOpenFast);
