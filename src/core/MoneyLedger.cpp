@@ -22,6 +22,22 @@ nlohmann::json Earned(const std::array<std::int64_t, kMoneySourceCount>& earned)
   return out;
 }
 
+// The report's two lists of a level's purchases: [clock, price] each, and [building, level] for
+// each whose building is known.
+nlohmann::json PurchaseLog(const std::vector<MoneyLedger::Purchase>& log) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& p : log) out.push_back({p.clock, p.price});
+  return out;
+}
+
+nlohmann::json Bought(const std::vector<MoneyLedger::Purchase>& log) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& p : log) {
+    if (!p.building.empty()) out.push_back({p.building, p.level});
+  }
+  return out;
+}
+
 }  // namespace
 
 MoneyLedger::MoneyLedger(double sampleSeconds) : sampleSeconds_(sampleSeconds > 0 ? sampleSeconds : 10.0) {}
@@ -52,7 +68,11 @@ void MoneyLedger::Multiplier(float multiplier) {
 void MoneyLedger::NotePurchase(const std::string& building, int level) {
   if (bound_ == nullptr) return;
   if (bound_->levels_.empty()) bound_->StartLevel(LocalData::levelName);
-  bound_->levels_.back().bought.emplace_back(building, level);
+  std::vector<Purchase>& log = bound_->levels_.back().purchaseLog;
+  // The station notes what it bought after paying for it; one noted without a payment stands alone.
+  if (log.empty() || !log.back().building.empty()) log.push_back({bound_->clock_, 0.0, {}, 0});
+  log.back().building = building;
+  log.back().level = level;
 }
 
 void MoneyLedger::NoteBuildList(bool anyLeft, bool anyAffordable) {
@@ -65,7 +85,7 @@ void MoneyLedger::Money(MoneySource source, std::int64_t change, std::int64_t fr
   if (source == MoneySource::Purchase) {
     level.purchases += 1;
     level.spent -= change;
-    level.purchaseLog.push_back({clock_, static_cast<double>(-change)});
+    level.purchaseLog.push_back({clock_, static_cast<double>(-change), {}, 0});
     return;
   }
   // The offer's part can be no more than what was paid (a balance held at its limit pays less).
@@ -175,8 +195,8 @@ nlohmann::json MoneyLedger::ToJson() const {
         {"multiplierAtEnd", l.multiplierAtEnd},
         {"longestWaitSeconds", longestWait},
         {"longestWaitFromSeconds", longestWaitFrom},
-        {"purchaseLog", l.purchaseLog},
-        {"bought", l.bought},
+        {"purchaseLog", PurchaseLog(l.purchaseLog)},
+        {"bought", Bought(l.purchaseLog)},
     };
     // A level not yet built reports how long it has been played so far.
     const double endClock = l.builtClock ? *l.builtClock : (current ? clock_ : levels_[i + 1].startClock);

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -22,6 +21,14 @@ namespace dy {
 // which also moves while the game is closed (offline time).
 class MoneyLedger {
  public:
+  // One purchase: when (clock seconds), its price, and what it bought (the building and the level
+  // it now has; empty until the station says).
+  struct Purchase {
+    double clock = 0;
+    double price = 0;
+    std::string building;
+    int level = 0;
+  };
   struct Level {
     int level = 0;
     double startClock = 0;
@@ -31,9 +38,7 @@ class MoneyLedger {
     std::optional<double> builtPlay;
     int purchases = 0;
     std::int64_t spent = 0;
-    // Each purchase: when (clock seconds) and its price; and what it bought, in the same order.
-    std::vector<std::array<double, 2>> purchaseLog;
-    std::vector<std::pair<std::string, int>> bought;
+    std::vector<Purchase> purchaseLog;
     // Indexed by MoneySource; the Purchase entry stays 0 (spending is `spent`).
     std::array<std::int64_t, kMoneySourceCount> earned{};
     // The multiplier the station last worked out for the level.
@@ -67,7 +72,7 @@ class MoneyLedger {
   // The income multiplier the current level's station has worked out (at its start and after
   // every purchase).
   static void NoteMultiplier(float multiplier);
-  // What a purchase bought: the building and the level it now has.
+  // What the purchase just paid for bought: the building and the level it now has.
   static void NotePurchase(const std::string& building, int level);
   // The build list after a change: whether any building is left to buy, and whether one of them
   // can be bought now.

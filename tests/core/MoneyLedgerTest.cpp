@@ -95,6 +95,29 @@ TEST_F(MoneyLedgerTest, TotalsMeetTheWalletAcrossLevelsAndAtItsLimit) {
   EXPECT_EQ(r["moneyAtEnd"], INT_MAX);
 }
 
+// The station pays for a purchase, then says what it bought: each purchase keeps its moment, its
+// price and what it bought together, and one said without a payment stands alone at no price.
+TEST_F(MoneyLedgerTest, EachPurchaseKeepsItsPriceWithWhatItBought) {
+  LocalData::GameInit();
+  LocalData::money = 10000;
+  LocalData::HandleMoney(-350, MoneySource::Purchase);
+  MoneyLedger::NotePurchase("RoundBox_1", 1);
+  Play(5);
+  LocalData::HandleMoney(-20, MoneySource::Purchase);
+  MoneyLedger::NotePurchase("Connector_1", 2);
+  Play(1);
+  MoneyLedger::NotePurchase("Tarmac_1", 1);
+  LocalData::HandleMoney(-40, MoneySource::Purchase);
+
+  EXPECT_EQ(Level(0)["purchaseLog"], nlohmann::json::parse("[[0.0, 350.0], [5.0, 20.0], [6.0, 0.0], [6.0, 40.0]]"));
+  EXPECT_EQ(Level(0)["bought"], nlohmann::json::parse(R"([["RoundBox_1", 1], ["Connector_1", 2], ["Tarmac_1", 1]])"));
+  const std::vector<MoneyLedger::Purchase>& log = ledger_.Levels()[0].purchaseLog;
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[1].building, "Connector_1");
+  EXPECT_EQ(log[1].price, 20.0);
+  EXPECT_EQ(log[3].building, "") << "a payment not yet said what it bought";
+}
+
 TEST_F(MoneyLedgerTest, ABootOnTheSameLevelContinuesItsRecord) {
   LocalData::GameInit();
   Play(5);
