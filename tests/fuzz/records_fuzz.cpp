@@ -4,6 +4,8 @@
 // must give the same record and set nothing more aside.
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/Data.h"
 #include "core/SaveTable.h"
@@ -69,30 +71,42 @@ void ExpectSavedAsRead(const T& record, const T& defaults) {
   DY_FUZZ_CHECK(next == record, text);
 }
 
-template <class T>
-void CheckRecord(Save& save, std::string_view key, std::string_view bytes, bool asBlob, const T& defaults) {
-  save.Store("records(key, body)", key, bytes, asBlob);
-  dy::RecordStore store(save.db);
-  const T first = dy::LoadRecord(store, key, defaults);
-  const std::size_t asideAfterFirst = SetAsideCount(*save.db);
-  const T second = dy::LoadRecord(store, key, defaults);
-  DY_FUZZ_CHECK(second == first, "the mended record reads back as it was mended");
-  DY_FUZZ_CHECK(SetAsideCount(*save.db) == asideAfterFirst, "the mended record needs no more mending");
-  ExpectSavedAsRead(first, defaults);
-  for (const auto& entry : store.Entries())
-    (void)nlohmann::json(entry.record.value_or(nlohmann::json(entry.unreadable))).dump();
-}
+// Where a record is kept: a row of the records table, or a preference holding a record.
+struct InRecords {
+  using Store = dy::RecordStore;
+  static constexpr std::string_view kTable = "records(key, body)";
+  template <class T>
+  static T Load(Store& store, std::string_view key, const T& defaults) {
+    return dy::LoadRecord(store, key, defaults);
+  }
+  // The save's listing shows every record, readable or not.
+  static void List(Store& store) {
+    for (const auto& entry : store.Entries())
+      (void)nlohmann::json(entry.record.value_or(nlohmann::json(entry.unreadable))).dump();
+  }
+};
 
-template <class T>
-void CheckPrefRecord(Save& save, std::string_view key, std::string_view bytes, bool asBlob, const T& defaults) {
-  save.Store("prefs(key, value)", key, bytes, asBlob);
-  dy::PreferenceStore prefs(save.db);
-  const T first = dy::LoadPrefRecord(prefs, key, defaults);
+struct InPrefs {
+  using Store = dy::PreferenceStore;
+  static constexpr std::string_view kTable = "prefs(key, value)";
+  template <class T>
+  static T Load(Store& store, std::string_view key, const T& defaults) {
+    return dy::LoadPrefRecord(store, key, defaults);
+  }
+  static void List(Store& /*store*/) {}
+};
+
+template <class Where, class T>
+void CheckRecord(Save& save, std::string_view key, std::string_view bytes, bool asBlob, const T& defaults) {
+  save.Store(Where::kTable, key, bytes, asBlob);
+  typename Where::Store store(save.db);
+  const T first = Where::Load(store, key, defaults);
   const std::size_t asideAfterFirst = SetAsideCount(*save.db);
-  const T second = dy::LoadPrefRecord(prefs, key, defaults);
+  const T second = Where::Load(store, key, defaults);
   DY_FUZZ_CHECK(second == first, "the mended record reads back as it was mended");
   DY_FUZZ_CHECK(SetAsideCount(*save.db) == asideAfterFirst, "the mended record needs no more mending");
   ExpectSavedAsRead(first, defaults);
+  Where::List(store);
 }
 
 }  // namespace
@@ -106,17 +120,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int level = (data[0] >> 2) % kLevels;
   switch (data[0] & 3) {
     case 0:
-      CheckRecord(*save, dy::DataAssets::LevelName(level + 1), bytes, asBlob,
-                  save->levels[static_cast<std::size_t>(level)]);
+      CheckRecord<InRecords>(*save, dy::DataAssets::LevelName(level + 1), bytes, asBlob,
+                             save->levels[static_cast<std::size_t>(level)]);
       break;
     case 1:
-      CheckRecord(*save, dy::Data::Spaceship, bytes, asBlob, save->ships);
+      CheckRecord<InRecords>(*save, dy::Data::Spaceship, bytes, asBlob, save->ships);
       break;
     case 2:
-      CheckPrefRecord(*save, dy::Data::MissionData, bytes, asBlob, dy::MissionContent{});
+      CheckRecord<InPrefs>(*save, dy::Data::MissionData, bytes, asBlob, dy::MissionContent{});
       break;
     default:
-      CheckPrefRecord(*save, dy::Data::SignInTime, bytes, asBlob, dy::SignInContent{});
+      CheckRecord<InPrefs>(*save, dy::Data::SignInTime, bytes, asBlob, dy::SignInContent{});
       break;
   }
   save->Clear();
