@@ -88,15 +88,20 @@ void LanguageManager::GetLanguage() {
 void LanguageManager::CheckLanguage() {
   App* app = GetApp();
   const std::string system = app != nullptr && app->device ? app->device->GetSystemLanguage() : "Unknown";
-  Log::Line(system);
   LanguageItem found = LanguageItem::English;
+  const char* which = nullptr;
   if (system.find("ChineseSimplified") != std::string::npos || system == "Chinese") {
     found = LanguageItem::Chinese;
-    Log::Line("简体中文");
+    which = "简体中文";
   } else if (system.find("ChineseTraditional") != std::string::npos) {
     found = LanguageItem::ChineseTw;
-    Log::Line("繁体中文");
+    which = "繁体中文";
   }
+  // Said with what it decides: a bare "Unknown" (a locale such as C.UTF-8 names no language)
+  // read as a fault.
+  Log::Line(std::string("LanguageManager: system language ") + (system == "Unknown" ? "not known" : system) +
+            "; the game is in " + LocalizationName(found));
+  if (which != nullptr) Log::Line(which);
   Config::language = found;
   languageInfo.language = found;
 }

@@ -91,10 +91,7 @@ std::vector<std::string> GameLog(const nlohmann::json& dump) {
   if (!dump.contains("log")) return out;
   for (const auto& entry : dump["log"]) {
     const std::string line = entry.get<std::string>();
-    const bool languageName = !line.empty() && std::all_of(line.begin(), line.end(), [](char c) {
-      return std::isalpha(static_cast<unsigned char>(c));
-    });
-    if (languageName || line == "简体中文" || line == "繁体中文") continue;
+    if (line.starts_with(kLanguageDetectionLine) || line == "简体中文" || line == "繁体中文") continue;
     out.push_back(line);
   }
   return out;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -53,9 +54,11 @@ std::string CMakeCommand();
 // `s` quoted for the shell.
 std::string Quote(const std::string& s);
 
-// The dump's log lines but the language detection's, which every start writes until the player
-// picks a language: the device's language as the platform names it ("English", "Unknown", ...)
-// and, for a Chinese one, which Chinese.
+// How the language detection's line begins, which every start writes until the player picks a
+// language: the device's language as the platform names it and what the game shows.
+inline constexpr std::string_view kLanguageDetectionLine = "LanguageManager: system language ";
+// The dump's log lines but the language detection's: its line and, for a Chinese device, which
+// Chinese.
 std::vector<std::string> GameLog(const nlohmann::json& dump);
 
 // The dump entry of the node at `path` in any loaded scene, or null.

@@ -251,7 +251,9 @@ TEST(SettingsTest, AfterOneArrowPressTheDeviceLanguageNoLongerMatters) {
     EXPECT_EQ(Settings(r.dump)["configLanguage"], 2);
     EXPECT_EQ(r.dump["language"], "Chinese (Taiwan)");
     EXPECT_EQ(TextOf(r.dump, "Canvas/BottomBtn/SettingsBtn/Text"), "設定");
-    EXPECT_FALSE(LogHas(r.dump, device)) << "the device language is not even read";
+    for (const auto& line : r.dump["log"])
+      EXPECT_FALSE(line.get<std::string>().starts_with(kLanguageDetectionLine))
+          << "the device language is not even read";
   }
 }
 
@@ -264,7 +266,7 @@ TEST(SettingsTest, AFirstStartFollowsTheDeviceAndStoresNothingUntilTheNextStartF
   EXPECT_EQ(TextOf(first.dump, "Canvas/BottomBtn/SettingsBtn/Text"), "设置");
   EXPECT_TRUE(StoredJson(first.dump, "LanguageData").is_null()) << "detection stores nothing";
   EXPECT_FALSE(Settings(first.dump)["languageInfo"]["isSetLanguage"].get<bool>());
-  EXPECT_TRUE(LogHas(first.dump, "ChineseSimplified"));
+  EXPECT_TRUE(LogHas(first.dump, "LanguageManager: system language ChineseSimplified; the game is in Chinese"));
   EXPECT_TRUE(LogHas(first.dump, "简体中文"));
 
   const RunResult next = game.Run(std::string(kIntoMain), {"--lang", "ChineseTraditional"});

@@ -48,12 +48,31 @@ TEST_P(LanguageDetection, WithoutAChoiceTheDeviceDecidesAndNothingIsStored) {
 INSTANTIATE_TEST_SUITE_P(
     Devices, LanguageDetection,
     ::testing::Values(
-        DeviceCase{"English", "English", LanguageItem::English, {"English"}},
-        DeviceCase{"Simplified", "ChineseSimplified", LanguageItem::Chinese, {"ChineseSimplified", "简体中文"}},
-        DeviceCase{"PlainChinese", "Chinese", LanguageItem::Chinese, {"Chinese", "简体中文"}},
-        DeviceCase{"Traditional", "ChineseTraditional", LanguageItem::ChineseTw, {"ChineseTraditional", "繁体中文"}},
-        DeviceCase{"OtherLanguage", "French", LanguageItem::English, {"French"}},
-        DeviceCase{"Unknown", "Unknown", LanguageItem::English, {"Unknown"}}),
+        DeviceCase{"English",
+                   "English",
+                   LanguageItem::English,
+                   {"LanguageManager: system language English; the game is in English"}},
+        DeviceCase{"Simplified",
+                   "ChineseSimplified",
+                   LanguageItem::Chinese,
+                   {"LanguageManager: system language ChineseSimplified; the game is in Chinese", "简体中文"}},
+        DeviceCase{"PlainChinese",
+                   "Chinese",
+                   LanguageItem::Chinese,
+                   {"LanguageManager: system language Chinese; the game is in Chinese", "简体中文"}},
+        DeviceCase{
+            "Traditional",
+            "ChineseTraditional",
+            LanguageItem::ChineseTw,
+            {"LanguageManager: system language ChineseTraditional; the game is in Chinese (Taiwan)", "繁体中文"}},
+        DeviceCase{"OtherLanguage",
+                   "French",
+                   LanguageItem::English,
+                   {"LanguageManager: system language French; the game is in English"}},
+        DeviceCase{"Unknown",
+                   "Unknown",
+                   LanguageItem::English,
+                   {"LanguageManager: system language not known; the game is in English"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LanguageManagerTest, DetectionRunsAtEveryStartUntilThePlayerChooses) {
