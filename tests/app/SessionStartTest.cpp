@@ -4,12 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
-#include "app/Options.h"
+#include "SessionFixture.h"
 #include "app/Session.h"
 #include "app/StartupWork.h"
 #include "platform/audio/Audio.h"
@@ -22,18 +19,9 @@
 namespace dy {
 namespace {
 
-class SessionStart : public ::testing::Test {
+class SessionStart : public SessionFixture {
  protected:
-  SessionStart() : dir_(std::filesystem::temp_directory_path() / ("driftyard-session-" + std::to_string(::getpid()))) {
-    Log::SetQuiet(true);
-    std::filesystem::remove_all(dir_);
-    options_.headless = true;
-    options_.dataDir = dir_.string();
-  }
-  ~SessionStart() override {
-    std::filesystem::remove_all(dir_);
-    Log::SetQuiet(false);
-  }
+  SessionStart() : SessionFixture("session") {}
   static bool HasEveryClip(Audio& audio) {
     const std::vector<ClipRecipe> recipes = GameSounds::Recipes();
     return !recipes.empty() && std::all_of(recipes.begin(), recipes.end(), [&audio](const ClipRecipe& r) {
@@ -41,9 +29,6 @@ class SessionStart : public ::testing::Test {
                          [&r](const ClipPtr& c) { return c->name == r.name; });
     });
   }
-
-  std::filesystem::path dir_;
-  Options options_;
 };
 
 TEST_F(SessionStart, EveryPieceIsThereForTheFirstFrameAndAfterARestart) {
