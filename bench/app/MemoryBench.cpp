@@ -1,5 +1,7 @@
 // Peak memory (the high-water mark of the resident set) of the game as the player runs it, beside a
 // bare GL program's in the same run: a window of 540x960 cleared and shown frame after frame; the
+// same window drawing one triangle with one trivial shader (what any drawing costs under a
+// software driver, whose shader compiler and its code pages come in with the first draw); the
 // windowed game on a fully built level, booted from its save and played for some seconds, every
 // frame drawn and shown; and the headless game on the same save. Each is a child process of its
 // own (a peak is the whole process's), forked before this program has made any thread or context.
@@ -42,6 +44,7 @@ constexpr int kBareFrames = 120;
 // Exit codes of a child that could not do its part.
 constexpr int kNoWindow = 10;
 constexpr int kNotMain = 11;
+constexpr int kNoShader = 12;
 
 WindowOptions GameWindow() {
   WindowOptions options;
@@ -71,6 +74,55 @@ int BareGl() {
     window->PollEvents();
     glClearColor(0.1f, 0.1f, 0.2f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    window->SwapBuffers();
+  }
+  glFinish();
+  return 0;
+}
+
+GLuint CompileShader(GLenum type, const char* source) {
+  const GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  return ok == GL_TRUE ? shader : 0;
+}
+
+int OneShaderGl() {
+  std::unique_ptr<Window> window = Window::Create(GameWindow());
+  if (!window) return kNoWindow;
+  const GLuint vs = CompileShader(GL_VERTEX_SHADER,
+                                  "#version 300 es\nlayout(location = 0) in vec2 aPos;\n"
+                                  "void main() { gl_Position = vec4(aPos, 0.0, 1.0); }\n");
+  const GLuint fs = CompileShader(GL_FRAGMENT_SHADER,
+                                  "#version 300 es\nprecision mediump float;\nout vec4 oColor;\n"
+                                  "void main() { oColor = vec4(0.9, 0.6, 0.2, 1.0); }\n");
+  if (vs == 0 || fs == 0) return kNoShader;
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint linked = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (linked != GL_TRUE) return kNoShader;
+  GLuint vao = 0, vbo = 0;
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glGenBuffers(1, &vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  const float triangle[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.0f, 0.5f};
+  glBufferData(GL_ARRAY_BUFFER, sizeof triangle, triangle, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  for (int i = 0; i < kBareFrames; ++i) {
+    window->PollEvents();
+    glClearColor(0.1f, 0.1f, 0.2f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(program);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     window->SwapBuffers();
   }
   glFinish();
@@ -124,21 +176,23 @@ bool Report(benchmark::State& state, const char* name, double mb) {
   return true;
 }
 
-// One iteration: the bare program, then the game windowed and headless on level `range(0)`.
+// One iteration: the bare program, the one-shader program, then the game windowed and headless on level `range(0)`.
 void BM_PeakMemory(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("driftyard-memory-bench-" + std::to_string(::getpid()));
   for (auto _ : state) {
     const double bare = PeakOfChild(BareGl);
+    const double oneShader = PeakOfChild(OneShaderGl);
     PrepareSave(dir, level);
     const double windowed = PeakOfChild([&dir] { return Game(dir, true); });
     PrepareSave(dir, level);
     const double headless = PeakOfChild([&dir] { return Game(dir, false); });
-    if (!Report(state, "bare_gl_mb", bare) || !Report(state, "windowed_mb", windowed) ||
-        !Report(state, "headless_mb", headless))
+    if (!Report(state, "bare_gl_mb", bare) || !Report(state, "one_shader_gl_mb", oneShader) ||
+        !Report(state, "windowed_mb", windowed) || !Report(state, "headless_mb", headless))
       break;
     state.counters["windowed_to_bare"] = windowed / bare;
+    state.counters["one_shader_to_bare"] = oneShader / bare;
   }
   std::filesystem::remove_all(dir);
 }

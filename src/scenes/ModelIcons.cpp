@@ -113,7 +113,7 @@ Bitmap DrawnShip(int size, int index) {
 }
 
 // The model drawn into a picture; nothing when it cannot be drawn or shows nothing.
-std::shared_ptr<const Bitmap> Render(Graphics* graphics, const Node* model, int size, const ModelView& view) {
+std::shared_ptr<Bitmap> Render(Graphics* graphics, const Node* model, int size, const ModelView& view) {
   if (graphics == nullptr || model == nullptr) return nullptr;
   const auto texture = graphics->RenderToTexture(*model, {size, size}, view);
   if (!texture) return nullptr;
@@ -122,7 +122,9 @@ std::shared_ptr<const Bitmap> Render(Graphics* graphics, const Node* model, int 
   return bitmap;
 }
 
-void AddIcon(SpriteRegistry& sprites, std::string name, std::shared_ptr<const Bitmap> bitmap) {
+// An icon never changes and only the app's own UI shows it, so its pixels go once on the GPU.
+void AddIcon(SpriteRegistry& sprites, std::string name, std::shared_ptr<Bitmap> bitmap) {
+  bitmap->SetReleasedAfterUpload(true);
   Sprite sprite;
   sprite.name = std::move(name);
   sprite.bitmap = std::move(bitmap);

@@ -28,6 +28,16 @@ class Bitmap {
     Touch();
   }
   const std::vector<std::uint8_t>& GetPixels() const { return pixels_; }
+  // False once the pixels were let go (below); the size stays.
+  bool HasPixels() const { return pixels_.size() == static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4u; }
+  // For a picture that never changes once made and is only ever shown: its renderer may drop the
+  // pixels once it holds them whole on the GPU (a model icon is 100 KB the player never needs twice).
+  void SetReleasedAfterUpload(bool released) { releasedAfterUpload_ = released; }
+  bool IsReleasedAfterUpload() const { return releasedAfterUpload_; }
+  // Called by a renderer after an upload of every pixel; a no-op unless asked for above.
+  void ReleasePixelsAfterUpload() const {
+    if (releasedAfterUpload_) std::vector<std::uint8_t>().swap(pixels_);
+  }
   std::vector<std::uint8_t>& MutablePixels() { return MutableRows(0, height_); }
   // Write access that promises to change only rows [top, bottom), so an upload can be partial.
   std::vector<std::uint8_t>& MutableRows(int top, int bottom) {
@@ -69,7 +79,9 @@ class Bitmap {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<std::uint8_t> pixels_;
+  // Mutable only so a shown picture can let its pixels go (ReleasePixelsAfterUpload).
+  mutable std::vector<std::uint8_t> pixels_;
+  bool releasedAfterUpload_ = false;
   unsigned version_ = 1;
   mutable int dirtyTop_ = 0;
   mutable int dirtyBottom_ = 1 << 30;

@@ -125,10 +125,14 @@ unsigned UiRenderer::TextureFor(const Bitmap& bitmap) {
     glBindTexture(GL_TEXTURE_2D, t.id);
   }
   if (t.version == bitmap.GetVersion()) return t.id;
+  // A bitmap whose pixels another renderer already let go has nothing to upload; it shows empty
+  // rather than reading past its storage.
+  if (!bitmap.HasPixels()) return t.id;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const int w = bitmap.GetWidth(), h = bitmap.GetHeight();
   if (fresh || t.width != w || t.height != h) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.GetPixels().data());
+    bitmap.ReleasePixelsAfterUpload();
   } else {
     const int top = std::max(0, bitmap.GetDirtyTop());
     const int bottom = std::min(h, bitmap.GetDirtyBottom());
