@@ -233,5 +233,45 @@ TEST_F(DrawTest, WorldPanelIsDrawnThroughTheCameraAndUnderScreenCanvases) {
   EXPECT_EQ(PixelAt(px, glm::vec2(centre) - glm::vec2(half * 0.5f, 0)), glm::u8vec4(0, 0, 255, 255));
 }
 
+// A picture that asked to let its pixels go keeps showing from the GPU on every later frame, and
+// only such a picture loses them; the UI's glyph atlas and sprites keep theirs for partial updates.
+TEST_F(DrawTest, PictureReleasedAfterUploadKeepsShowing) {
+  struct Case {
+    bool released;
+    glm::u8vec4 color;
+  };
+  const Case cases[] = {{true, {255, 0, 0, 255}}, {false, {0, 255, 0, 255}}};
+  Node& canvas = MakeCanvas();
+  std::vector<std::shared_ptr<Bitmap>> bitmaps;
+  std::vector<Node*> nodes;
+  for (const Case& c : cases) {
+    auto bitmap = std::make_shared<Bitmap>(32, 32);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) bitmap->Set(x, y, c.color);
+    bitmap->Touch();
+    bitmap->SetReleasedAfterUpload(c.released);
+    Sprite sprite;
+    sprite.name = c.released ? "Released" : "Kept";
+    sprite.bitmap = bitmap;
+    Node& n = MakeRect(canvas, sprite.name, {c.released ? -100.0f : 100.0f, 0}, {120, 120});
+    n.AddComponent<Image>().SetSprite(ui->GetSprites().Add(std::move(sprite)));
+    bitmaps.push_back(bitmap);
+    nodes.push_back(&n);
+  }
+  for (int frame = 0; frame < 3; ++frame) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ui->Render(app.scenes, app.screenSize);
+    const auto px = ReadFramebufferRgba(app.screenSize.x, app.screenSize.y);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const auto corners = nodes[i]->GetComponent<RectTransform>()->GetWorldCorners();
+      const glm::vec2 centre = (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
+      EXPECT_EQ(PixelAt(px, centre), cases[i].color) << "frame " << frame << ", released " << cases[i].released;
+      EXPECT_EQ(bitmaps[i]->HasPixels(), !cases[i].released) << "frame " << frame;
+      EXPECT_EQ(bitmaps[i]->GetWidth(), 32);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dy::testing
