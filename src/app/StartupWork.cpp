@@ -1,5 +1,6 @@
 #include "app/StartupWork.h"
 
+#include "platform/app/MallocArenas.h"
 #include "platform/audio/ClipSynth.h"
 #include "ui/GameSounds.h"
 #include "ui/GameSprites.h"
@@ -18,6 +19,8 @@ constexpr std::launch kLaunch = std::launch::async;
 }  // namespace
 
 std::shared_ptr<StartupWork> StartupWork::Begin() {
+  // The first threads of the program start here.
+  LimitMallocArenas();
   std::shared_ptr<StartupWork> work(new StartupWork());
   // The recipes are read here (a problem with one is logged from this thread). The clips are made
   // one after the other on one thread: the music alone takes most of the time, and making them all
