@@ -467,6 +467,15 @@ KINDS = {
 KIND_ORDER = list(KINDS.keys())
 BOUNDS = {}
 LEVELS = {}  # kind -> the most levels any building of that kind has in the level data  # the order of the enumeration
+COUNTS = {}  # kind -> every level count its buildings have in the level data
+
+
+def building_template(kind, count):
+    # A building has exactly its own levels: the kind's template has the most any building of the
+    # kind has, and a building with fewer takes a template of its own count.
+    if count >= LEVELS.get(kind, MAX_LEVELS):
+        return "buildings/" + kind
+    return "buildings/levels%d/%s" % (count, kind)
 
 
 # World-space panels are drawn this many world units per canvas unit: large enough to take a
@@ -526,11 +535,11 @@ def ring_lookup(name):
     return {"components": [{"type": "MeshRenderer", "mesh": "torus"}]}
 
 
-def building(kind):
+def building(kind, count=None):
     design = KINDS[kind]()
     top = design["top"]
     levels = []
-    count = LEVELS.get(kind, MAX_LEVELS)
+    count = count or LEVELS.get(kind, MAX_LEVELS)
     stages = len(design["stages"])
     for k in range(1, count + 1):
         # Fewer levels than stages: each level adds several, so the top level is always complete.
@@ -614,11 +623,14 @@ def main():
     for buildings in stations.load_levels(ROOT).values():
         for _, kind, max_level in buildings:
             LEVELS[kind] = max(LEVELS.get(kind, 0), max_level)
+            COUNTS.setdefault(kind, set()).add(max_level)
     for kind in KIND_ORDER:
         root, parts = building(kind)
         write("buildings/" + kind, root)
         for name, p in parts.items():
             write(name, p)
+        for count in sorted(COUNTS.get(kind, set()) - {LEVELS[kind]}):
+            write(building_template(kind, count), building(kind, count)[0])
     for mod in (ships, drift, world, stations):
         for name, node in mod.templates(sys.modules[__name__]).items():
             write(name, node)

@@ -137,9 +137,9 @@ def strut(g, length):
 
 def station(g, level, buildings):
     kids = []
-    for (bid, kind, _), (x, z), angle, direction, reach in layout(g, buildings, level):
+    for (bid, kind, count), (x, z), angle, direction, reach in layout(g, buildings, level):
         yaw = -math.degrees(angle)
-        kids.append(g.N(bid, template="buildings/" + kind, pos=(x, STATION_Y, z), rot=(0, yaw, 0),
+        kids.append(g.N(bid, template=g.building_template(kind, count), pos=(x, STATION_Y, z), rot=(0, yaw, 0),
                         comps=[{"type": "BuildController", "id": bid, "direction": ["Left", "Right", "Top", "Down"][direction]}],
                         children=[strut(g, reach)] if reach > 0 else None))
     return g.N("Level%d" % level, children=kids)
