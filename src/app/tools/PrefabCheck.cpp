@@ -3,9 +3,11 @@
 // Exit status 1 when any file was refused. --strict also refuses component types nobody
 // registered; by default they are listed and skipped.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "platform/assets/AssetLocator.h"
 #include "platform/log/Log.h"
 #include "platform/prefab/PrefabLibrary.h"
 #include "platform/ui/Sprite.h"
@@ -32,6 +34,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   dy::Log::SetQuiet(true);
+  // The sound recipes live in the assets folder that holds the templates; without it every sound
+  // name would look misspelt.
+  std::filesystem::path folder = std::filesystem::absolute(root).lexically_normal();
+  if (!folder.has_filename()) folder = folder.parent_path();
+  dy::AssetLocator::SetRoot(folder.parent_path());
   // The game's sprites and sound names, so that a misspelt one is caught here and not at play.
   dy::SpriteRegistry sprites;
   dy::GameSprites::AddTo(sprites);
