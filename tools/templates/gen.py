@@ -71,8 +71,10 @@ RING_RATIOS = {"Ring06": 0.06, "Ring10": 0.10, "Ring16": 0.16}
 RINGS = {}  # template name -> (ratio, material)
 
 
-# Coarser rings for far away: (segments, sides, below this span of the screen's height).
-RING_LODS = [(24, 6, 0.25), (16, 4, 0.08), (10, 3, 0.014)]
+# Coarser rings for far away: (segments, sides, below this span of the screen's height by the ring's
+# width), each where a facet's bulge off the circle would reach about 3/4 of a pixel on a 960-pixel
+# screen.
+RING_LODS = [(24, 6, 0.18), (16, 4, 0.08), (10, 3, 0.032)]
 
 
 def ring_mesh(ratio, segments=36, sides=8, lods=True):

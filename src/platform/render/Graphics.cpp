@@ -153,16 +153,25 @@ View MakeView(const Camera& camera, glm::ivec2 size) {
   return v;
 }
 
-// The part of the view's height that the bounding sphere of `bounds` spans (1 or more when the
-// camera is inside it).
-float SpanOf(const Bounds& bounds, const View& view) {
-  const float radius = glm::length(bounds.extents);
+// The half-size that decides how many facets a round shape needs: the middle one of its three
+// half-sizes as the node's transform scales them. A rod's facets go round its girth and a ring's
+// round its width, so neither the rod's length nor the ring's thinness should decide.
+float FacetRadius(const Bounds& local, const glm::mat4& model) {
+  const glm::vec3 e(glm::length(glm::vec3(model[0])) * local.extents.x,
+                    glm::length(glm::vec3(model[1])) * local.extents.y,
+                    glm::length(glm::vec3(model[2])) * local.extents.z);
+  return std::max(std::min(e.x, e.y), std::min(std::max(e.x, e.y), e.z));
+}
+
+// The part of the view's height that a round shape of `radius` spans, standing where `bounds`
+// stands (1 when the camera is inside the bounds' sphere).
+float SpanOf(const Bounds& bounds, float radius, const View& view) {
   // projection[1][1] is 1 / tan(half the field of view) for a perspective view, 1 / half the
   // height for an orthographic one; only a perspective view has a w that grows with depth.
   const float scale = view.projection[1][1];
   if (view.projection[2][3] == 0.0f) return radius * scale;
   const float depth = glm::dot(bounds.center - view.position, view.forward);
-  return depth <= radius ? 1.0f : radius * scale / depth;
+  return depth <= glm::length(bounds.extents) ? 1.0f : radius * scale / depth;
 }
 
 bool LayerVisible(const Node& node, unsigned mask) {
@@ -290,7 +299,8 @@ struct Graphics::Impl {
   void AddMesh(const MeshRenderer& r, const View& view, const Frustum& frustum) {
     const auto& meshPtr = r.GetMesh();
     if (!meshPtr || meshPtr->indices.empty()) return;
-    if (!frustum.Sees(r.GetWorldBounds())) {
+    const Bounds bounds = r.GetWorldBounds();
+    if (!frustum.Sees(bounds)) {
       ++stats.culled;
       return;
     }
@@ -301,7 +311,7 @@ struct Graphics::Impl {
     const float depth = glm::dot(glm::vec3(model[3]) - view.position, view.forward);
     const Mesh* drawn = meshPtr.get();
     if (!meshPtr->lods.empty()) {
-      drawn = &meshPtr->ForSpan(SpanOf(r.GetWorldBounds(), view));
+      drawn = &meshPtr->ForSpan(SpanOf(bounds, FacetRadius(r.GetLocalBounds(), model), view));
       for (const MeshLod& lod : meshPtr->lods) meshOwners.try_emplace(lod.mesh->GetId(), lod.mesh);
     }
     const int slots = std::max(1, r.GetMaterialCount());

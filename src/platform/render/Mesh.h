@@ -26,8 +26,9 @@ struct SubMesh {
 
 class Mesh;
 
-// A simpler stand-in for a mesh seen from afar: drawn instead of it once the mesh's bounding
-// sphere spans less than `below` of the view's height.
+// A simpler stand-in for a mesh seen from afar: drawn instead of it once the mesh's middle size
+// (of its three, as placed: a rod's girth, a ring's width, a ball's diameter) spans less than
+// `below` of the view's height.
 struct MeshLod {
   std::shared_ptr<const Mesh> mesh;
   float below = 0.0f;

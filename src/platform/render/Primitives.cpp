@@ -1,9 +1,11 @@
 #include "platform/render/Primitives.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include <glm/gtc/constants.hpp>
 
@@ -65,8 +67,25 @@ void OrientOutward(Mesh& mesh) {
   }
 }
 
+// Drops the triangles with no area (a grid's row at a pole, where a whole row of corners is one
+// point): they show nothing and the driver still sets each one up.
+void DropFlatTriangles(Mesh& mesh) {
+  std::vector<std::uint32_t> kept;
+  kept.reserve(mesh.indices.size());
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const glm::vec3 a = mesh.vertices[mesh.indices[i]].position;
+    const glm::vec3 b = mesh.vertices[mesh.indices[i + 1]].position;
+    const glm::vec3 c = mesh.vertices[mesh.indices[i + 2]].position;
+    const float longest = std::max({glm::length(b - a), glm::length(c - b), glm::length(a - c)});
+    if (glm::length(glm::cross(b - a, c - a)) <= longest * longest * 1e-5f) continue;
+    kept.insert(kept.end(), {mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]});
+  }
+  mesh.indices = std::move(kept);
+}
+
 std::shared_ptr<Mesh> Finish(std::shared_ptr<Mesh> mesh, const char* name) {
   mesh->name = name;
+  DropFlatTriangles(*mesh);
   OrientOutward(*mesh);
   mesh->MarkChanged();
   return mesh;
@@ -175,15 +194,16 @@ std::shared_ptr<Mesh> MakePlane(float size, int subdivisions) {
 
 namespace {
 
-// Below these spans of the view's height the round shapes are drawn with fewer facets: at a
-// tenth of a 960-pixel screen a facet of the coarser sphere is about seven pixels wide. The
-// tiny ones (a station light, a far strut) are a dozen pixels or less, and the specks (most of
-// the station's lights) five or less, where a few facets show the same silhouette and the
-// driver's per-vertex work is all they cost.
-constexpr float kMediumBelow = 0.12f;
-constexpr float kCoarseBelow = 0.04f;
-constexpr float kTinyBelow = 0.014f;
-constexpr float kSpeckBelow = 0.006f;
+// Below these spans of the view's height (of a shape's round size: see MeshLod) the round shapes
+// are drawn with fewer facets. Each step is taken where a facet's bulge off the true outline
+// (r (1 - cos(pi / segments))) would reach about 3/4 of a pixel on a 960-pixel screen: 12
+// segments below 44 pixels across, 8 below 20, 6 below 11. The specks (most of the station's
+// lights, 3 pixels or less) keep only their outline; every facet past it costs the driver's
+// per-triangle setup and shows nothing.
+constexpr float kMediumBelow = 0.045f;
+constexpr float kCoarseBelow = 0.02f;
+constexpr float kTinyBelow = 0.0115f;
+constexpr float kSpeckBelow = 0.0035f;
 
 std::shared_ptr<const Mesh> WithLods(std::shared_ptr<Mesh> mesh, std::shared_ptr<Mesh> medium,
                                      std::shared_ptr<Mesh> coarse, std::shared_ptr<Mesh> tiny,

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/app/App.h"
@@ -21,6 +24,8 @@ struct PrimitiveCase {
   glm::vec3 size;
 };
 
+// Every version of a shape, the far ones too, is a closed surface turned outward, without a
+// triangle that has no area (the driver would set it up for nothing).
 TEST(Primitives, DefaultSizesAndClosedOutwardSurfaces) {
   const PrimitiveCase cases[] = {
       {PrimitiveType::Box, {1, 1, 1}},     {PrimitiveType::Sphere, {1, 1, 1}},   {PrimitiveType::Cylinder, {1, 2, 1}},
@@ -28,30 +33,36 @@ TEST(Primitives, DefaultSizesAndClosedOutwardSurfaces) {
       {PrimitiveType::Plane, {10, 0, 10}},
   };
   for (const PrimitiveCase& c : cases) {
-    const std::string name(Primitives::Name(c.type));
-    const auto mesh = Primitives::Get(c.type);
-    ASSERT_TRUE(mesh) << name;
-    ExpectVec(mesh->GetBounds().center, glm::vec3(0.0f), 1e-5f, name);
-    ExpectVec(mesh->GetBounds().Size(), c.size, 1e-4f, name);
-    ASSERT_EQ(mesh->indices.size() % 3, 0u) << name;
-    glm::vec3 centroidSum(0.0f);
-    for (size_t i = 0; i < mesh->indices.size(); i += 3) {
-      const glm::vec3 a = mesh->vertices[mesh->indices[i]].position;
-      const glm::vec3 b = mesh->vertices[mesh->indices[i + 1]].position;
-      const glm::vec3 cc = mesh->vertices[mesh->indices[i + 2]].position;
-      const glm::vec3 face = glm::cross(b - a, cc - a);
-      if (glm::length(face) < 1e-7f) continue;  // the poles' slivers
-      // Every face turns away from the middle (the plane: upward; the torus: away from its tube).
-      const glm::vec3 n = mesh->vertices[mesh->indices[i]].normal;
-      EXPECT_GT(glm::dot(face, n), 0.0f) << name << " triangle " << i / 3;
-      centroidSum += face;
+    const auto full = Primitives::Get(c.type);
+    ASSERT_TRUE(full) << Primitives::Name(c.type);
+    ExpectVec(full->GetBounds().center, glm::vec3(0.0f), 1e-5f, std::string(Primitives::Name(c.type)));
+    ExpectVec(full->GetBounds().Size(), c.size, 1e-4f, std::string(Primitives::Name(c.type)));
+    std::vector<const Mesh*> versions{full.get()};
+    for (const MeshLod& lod : full->lods) versions.push_back(lod.mesh.get());
+    for (size_t level = 0; level < versions.size(); ++level) {
+      const Mesh& mesh = *versions[level];
+      const std::string name = std::string(Primitives::Name(c.type)) + " level " + std::to_string(level);
+      ASSERT_EQ(mesh.indices.size() % 3, 0u) << name;
+      glm::vec3 centroidSum(0.0f);
+      for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+        const glm::vec3 a = mesh.vertices[mesh.indices[i]].position;
+        const glm::vec3 b = mesh.vertices[mesh.indices[i + 1]].position;
+        const glm::vec3 cc = mesh.vertices[mesh.indices[i + 2]].position;
+        const glm::vec3 face = glm::cross(b - a, cc - a);
+        ASSERT_GT(glm::length(face), 1e-4f) << name << " triangle " << i / 3 << " has no area";
+        // Every face turns away from the middle (the plane: upward; the torus: away from its tube).
+        const glm::vec3 n = mesh.vertices[mesh.indices[i]].normal;
+        EXPECT_GT(glm::dot(face, n), 0.0f) << name << " triangle " << i / 3;
+        centroidSum += face;
+      }
+      // A closed surface's face areas cancel out (a triangle left out would show here); the
+      // plane's add up to its 100 square units, upward.
+      if (c.type == PrimitiveType::Plane)
+        ExpectVec(centroidSum * 0.5f, {0, 100, 0}, 1e-2f, name);
+      else
+        ExpectVec(centroidSum, glm::vec3(0.0f), 1e-3f, name);
+      for (const Vertex& v : mesh.vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << name;
     }
-    // A closed surface's face areas cancel out; the plane's add up to its 100 square units, upward.
-    if (c.type == PrimitiveType::Plane)
-      ExpectVec(centroidSum * 0.5f, {0, 100, 0}, 1e-2f, name);
-    else
-      ExpectVec(centroidSum, glm::vec3(0.0f), 1e-3f, name);
-    for (const Vertex& v : mesh->vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << name;
   }
   EXPECT_EQ(Primitives::Parse("capsule"), PrimitiveType::Capsule);
   EXPECT_FALSE(Primitives::Parse("Capsule").has_value());

@@ -399,7 +399,7 @@ TEST_F(SceneRender, FarShapesAreDrawnWithFewerTriangles) {
     float distance;
     const Mesh* expected;
   } cases[] = {{1.5f, full.get()},
-               {20.0f, full->lods[0].mesh.get()},
+               {25.0f, full->lods[0].mesh.get()},
                {60.0f, full->lods[1].mesh.get()},
                {150.0f, full->lods[2].mesh.get()},
                {400.0f, full->lods[3].mesh.get()}};
@@ -427,6 +427,46 @@ TEST_F(SceneRender, FarShapesAreDrawnWithFewerTriangles) {
       previous = lod.mesh->indices.size();
       below = lod.below;
     }
+  }
+}
+
+// How many facets a round shape gets follows the size of what is round in it, whatever its
+// length: a long thin rod is as coarse as a thin short one, a wide flat disc as fine as a ball of
+// its width, and turning them changes nothing.
+TEST_F(SceneRender, FacetsFollowTheRoundSizeNotTheLength) {
+  Scene& scene = app.scenes.GetActiveScene();
+  for (int i = 0; i < scene.GetRootCount(); ++i) {
+    if (scene.GetRoot(i)->GetComponent<MeshRenderer>()) scene.GetRoot(i)->SetActive(false);
+  }
+  const auto cylinder = Primitives::Get(PrimitiveType::Cylinder);
+  ASSERT_EQ(cylinder->lods.size(), 3u);
+  Node& shape = scene.CreateNode("Shape");
+  shape.AddComponent<MeshRenderer>(PrimitiveType::Cylinder, Material::MakeLit({1, 1, 1, 1}));
+  struct Case {
+    const char* what;
+    glm::vec3 scale;
+    glm::vec3 euler;
+    const Mesh* expected;
+  } cases[] = {
+      // 30 units away: a ball 1 across spans 0.029 of the view's height (between the coarse
+      // and the medium steps), 0.1 across 0.0029 (below the tiny step), 4 across 0.115.
+      {"a rod 0.1 thick and 24 long", {0.1f, 12.0f, 0.1f}, {0, 0, 0}, cylinder->lods[2].mesh.get()},
+      {"the rod lying across the view", {0.1f, 12.0f, 0.1f}, {0, 0, 90}, cylinder->lods[2].mesh.get()},
+      {"the rod pointing away", {0.1f, 12.0f, 0.1f}, {90, 0, 0}, cylinder->lods[2].mesh.get()},
+      {"a short rod as thick", {0.1f, 0.5f, 0.1f}, {0, 0, 0}, cylinder->lods[2].mesh.get()},
+      {"a drum 1 across", {1.0f, 1.0f, 1.0f}, {0, 0, 0}, cylinder->lods[0].mesh.get()},
+      {"a disc 4 across and thin", {4.0f, 0.02f, 4.0f}, {0, 0, 0}, cylinder.get()},
+      {"the disc facing the camera", {4.0f, 0.02f, 4.0f}, {90, 0, 0}, cylinder.get()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shape.SetPosition({0, 0.5f, 23.0f});
+    shape.SetLocalScale(c.scale);
+    shape.SetEulerAngles(c.euler);
+    Gfx().Render(app.scenes, {kWidth, kHeight});
+    EXPECT_EQ(Gfx().GetStats().meshes, 1);
+    // The sky's triangle, the line's two and the particles' six besides the shape's.
+    EXPECT_EQ(Gfx().GetStats().triangles, static_cast<int>(c.expected->indices.size() / 3) + 1 + 2 + 6);
   }
 }
 
