@@ -17,6 +17,7 @@
 #include "app/StartupWork.h"
 #include "app/WebHost.h"
 #include "app/autoplay/Autoplay.h"
+#include "platform/app/HeapRelease.h"
 #include "platform/assets/AssetLocator.h"
 #include "platform/calendar/Calendar.h"
 #include "platform/calendar/ManualClock.h"
@@ -299,6 +300,23 @@ constexpr double kHiddenTickSeconds = 0.1;
 // A frame longer than this (a breakpoint, a stalled machine) counts as this long.
 constexpr double kLongestFrame = 0.25;
 
+// Hands the heap's free pages back to the system every half minute of real time, in the window
+// only: drawing leaves holes in the heap between the game's own allocations, which otherwise stay
+// resident and add up over an hour's play (a headless run, which draws nothing, stays flat).
+class HeapReleaseTimer {
+ public:
+  void Tick() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_) return;
+    next_ = now + kEvery;
+    ReleaseFreeHeap();
+  }
+
+ private:
+  static constexpr std::chrono::seconds kEvery{30};
+  std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now() + kEvery;
+};
+
 // A scripted or self-playing run in the window: every frame drawn and shown, at --dt each; the
 // run ends with the script, then with the autoplay (or when the window is closed).
 int RunWindowedScript(const Options& options, Session& session, Window& window,
@@ -308,9 +326,11 @@ int RunWindowedScript(const Options& options, Session& session, Window& window,
   using Clock = std::chrono::steady_clock;
   std::optional<Clock::time_point> pacedFrom;
   long long pacedFrames = 0;
+  HeapReleaseTimer heap;
   Gestures fingers(session, options.dt, [&] {
     window.PollEvents();
     window.SwapBuffers();
+    heap.Tick();
     if (!pacedFrom) return;
     ++pacedFrames;
     const double due = static_cast<double>(pacedFrames) * options.dt / options.autoplaySpeed;
@@ -353,7 +373,9 @@ int RunWindowed(const Options& options, DateTime start, std::shared_ptr<StartupW
   auto last = Clock::now();
   int frames = 0;
   bool wasHidden = false;
+  HeapReleaseTimer heap;
   while (!window->ShouldClose()) {
+    heap.Tick();
     const bool hidden = !window->IsDrawable();
     // Fingers down when the window went away never come up: end them.
     if (hidden && !wasHidden) session.GetApp().input->CancelAll();

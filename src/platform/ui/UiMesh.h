@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,10 +28,14 @@ struct UiBatch {
 // The triangles of one layer of UI, in drawing order.
 class UiMesh {
  public:
+  // Empty as a new mesh, its storage kept for the next frame's triangles.
   void Clear() {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
+    texture_ = nullptr;
+    clipped_ = false;
+    scissor_ = glm::ivec4(0);
   }
   // Starts a new batch when the texture or clip differs from the last one.
   void Use(const Bitmap* texture, bool clipped, glm::ivec4 scissor);
@@ -43,6 +48,10 @@ class UiMesh {
   const std::vector<UiBatch>& GetBatches() const { return batches_; }
 
  private:
+  // Counts `indexCount` more indices in the current batch, or in a new one when the texture or clip
+  // changed.
+  void Extend(size_t indexCount);
+
   std::vector<UiVertex> vertices_;
   std::vector<std::uint32_t> indices_;
   std::vector<UiBatch> batches_;

@@ -435,11 +435,12 @@ bool OutsideScissor(const Graphic& g, glm::ivec4 scissor) {
 
 }  // namespace
 
-std::vector<UiMesh> UiSystem::BuildMeshes(const std::vector<UiLayer>& layers, glm::ivec2 screenSize) {
-  std::vector<UiMesh> meshes;
+const std::vector<UiMesh>& UiSystem::BuildMeshes(const std::vector<UiLayer>& layers, glm::ivec2 screenSize) {
+  std::vector<UiMesh>& meshes = meshes_;
   for (int attempt = 0; attempt < 2; ++attempt) {
     atlasOverflow_ = false;
-    meshes.assign(layers.size(), UiMesh{});
+    meshes.resize(layers.size());
+    for (UiMesh& mesh : meshes) mesh.Clear();
     for (size_t i = 0; i < layers.size(); ++i) {
       if (layers[i].world && layers[i].camera == nullptr) continue;
       for (const UiElement& e : layers[i].elements) {
@@ -467,7 +468,7 @@ void UiSystem::Render(SceneManager& scenes, glm::ivec2 screenSize) {
   const std::vector<UiLayer>& layers = Layers(scenes);
   // Looks are only seen here: kept up with what the game changed (a button locked) once a frame.
   RefreshLooks();
-  const std::vector<UiMesh> meshes = BuildMeshes(layers, screenSize);
+  const std::vector<UiMesh>& meshes = BuildMeshes(layers, screenSize);
   if (!renderer_) renderer_ = std::make_unique<UiRenderer>();
   renderer_->Draw(layers, meshes, screenSize);
 }

@@ -101,8 +101,9 @@ class UiSystem {
   bool ScreenToLocal(SceneManager& scenes, const Node& node, glm::vec2 screenPoint, glm::ivec2 screenSize,
                      glm::vec2& local);
 
-  // The triangles of each layer as Render would draw them (no GL needed).
-  std::vector<UiMesh> BuildMeshes(const std::vector<UiLayer>& layers, glm::ivec2 screenSize);
+  // The triangles of each layer as Render would draw them (no GL needed); valid until the next
+  // call or Render.
+  const std::vector<UiMesh>& BuildMeshes(const std::vector<UiLayer>& layers, glm::ivec2 screenSize);
 
   SpriteRegistry& GetSprites() { return sprites_; }
   std::shared_ptr<const Sprite> GetSprite(const std::string& name) const { return sprites_.Find(name); }
@@ -141,6 +142,9 @@ class UiSystem {
   Bitmap emptyAtlas_{4, 4};
   SpriteRegistry sprites_;
   std::unique_ptr<UiRenderer> renderer_;
+  // Refilled every frame: their storage is kept, where new lists each frame, grown anew to each
+  // layer's size, left holes in the heap of a drawn game.
+  std::vector<UiMesh> meshes_;
   bool atlasOverflow_ = false;
 
   Ref<Selectable> press_;

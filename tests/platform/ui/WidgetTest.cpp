@@ -10,6 +10,7 @@
 #include "platform/i18n/Localization.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/UiMesh.h"
 
 namespace dy::testing {
 namespace {
@@ -331,6 +332,48 @@ TEST_F(LocalizedTextTest, FollowsTheLanguageAndFormatsItsArgument) {
   app.scenes.FlushDestroys();
   app.i18n->SetLanguage("English");
   EXPECT_EQ(textB.GetText(), "Reward 12.3K");
+}
+
+// A mesh is refilled every frame: after Clear it is as a new one, whatever the last frame left.
+TEST(UiMeshTest, ClearedMeshFillsAsANewOne) {
+  const Bitmap glyphs(4, 4), white(2, 2);
+  const UiVertex v[4] = {{{0, 0, 0}, {0, 0}, {255, 255, 255, 255}},
+                         {{9, 0, 0}, {1, 0}, {255, 255, 255, 255}},
+                         {{9, 9, 0}, {1, 1}, {255, 255, 255, 255}},
+                         {{0, 9, 0}, {0, 1}, {255, 255, 255, 255}}};
+  auto fill = [&](UiMesh& mesh, bool withTexture) {
+    if (withTexture) mesh.Use(&white, false, {});
+    mesh.AddQuad(v[0], v[1], v[2], v[3]);
+    mesh.Use(&glyphs, true, {1, 2, 3, 4});
+    mesh.Add({v[0], v[1], v[2]}, {0, 1, 2});
+    mesh.AddQuad(v[0], v[1], v[2], v[3]);
+  };
+  UiMesh used;
+  fill(used, true);
+  used.Use(&white, true, {5, 6, 7, 8});
+  used.AddQuad(v[0], v[1], v[2], v[3]);
+  used.Clear();
+  for (const bool withTexture : {false, true}) {
+    UiMesh fresh;
+    fill(fresh, withTexture);
+    used.Clear();
+    fill(used, withTexture);
+    ASSERT_EQ(used.GetBatches().size(), 2u);
+    ASSERT_EQ(used.GetBatches().size(), fresh.GetBatches().size());
+    for (size_t i = 0; i < fresh.GetBatches().size(); ++i) {
+      const UiBatch &a = used.GetBatches()[i], &b = fresh.GetBatches()[i];
+      EXPECT_EQ(a.texture, b.texture) << i;
+      EXPECT_EQ(a.clipped, b.clipped) << i;
+      EXPECT_EQ(a.scissor, b.scissor) << i;
+      EXPECT_EQ(a.firstIndex, b.firstIndex) << i;
+      EXPECT_EQ(a.indexCount, b.indexCount) << i;
+    }
+    EXPECT_EQ(used.GetBatches()[0].texture, withTexture ? &white : nullptr);
+    // Quads and lists index their own vertices, after those before them.
+    EXPECT_EQ(used.GetIndices(), (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 7, 8, 9, 7, 9, 10}));
+    EXPECT_EQ(used.GetIndices(), fresh.GetIndices());
+    EXPECT_EQ(used.GetVertices().size(), 11u);
+  }
 }
 
 }  // namespace
