@@ -23,16 +23,19 @@ BENCH_MIN_TIME ?= 0.1
 all: configure
 	cmake --build --preset $(PRESET) -j $(JOBS) --target driftyard
 
+# Installs the Debian packages named after it, after refreshing the package lists.
+APT_INSTALL = $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq
+# npm comes with some builds of nodejs and is a package of its own in Debian's.
+NPM_IF_MISSING = $$(command -v npm >/dev/null || echo npm)
+
 # Everything: the game's and tests' packages, and those of the fuzzers and the browser build.
 deps:
-	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(PACKAGES) $(FUZZ_PACKAGES) $(WEB_PACKAGES) \
-		$$(command -v npm >/dev/null || echo npm)
+	$(APT_INSTALL) $(PACKAGES) $(FUZZ_PACKAGES) $(WEB_PACKAGES) $(NPM_IF_MISSING)
 
 # What building, running and testing the game needs; `make run` and `make test` install only this.
 deps-core:
-	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(PACKAGES)
+	$(APT_INSTALL) $(PACKAGES)
 
 ensure-deps:
 	@if [ -n "$(MISSING)" ]; then $(MAKE) --no-print-directory deps-core; fi
@@ -76,9 +79,6 @@ format: ensure-deps
 print-game:
 	@echo $(GAME)
 
-# The long kill test: the game killed at every disk write of two runs and at random moments, over a
-# thousand kills; after each the save must open, pass its checks and hold the state before or after
-# the action that was under way. `make test` runs a short version.
 # The balance page: the game plays itself headless once per player style (fresh saves, the same
 # seed), each run writes its report, and balance_report turns them into docs/balance.md with its
 # charts in docs/balance/. BALANCE_LIMIT_<style> caps a run (seconds of game time).
@@ -102,6 +102,9 @@ balance: ensure-deps
 	./$(BUILD)/balance_report --page docs/balance.md --charts docs/balance \
 		$(foreach s,$(BALANCE_STYLES),$(s)=$(BALANCE_OUT)/$(s)/report.json)
 
+# The long kill test: the game killed at every disk write of two runs and at random moments, over a
+# thousand kills; after each the save must open, pass its checks and hold the state before or after
+# the action that was under way. `make test` runs a short version.
 .PHONY: killtest
 killtest: ensure-deps
 	cmake --preset release >/dev/null
@@ -166,11 +169,9 @@ WEB_MISSING = $(shell dpkg-query -W -f='$${Package} $${Status}\n' $(PACKAGES) $(
 # emscripten's tools find their node modules here.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
-# npm comes with some builds of nodejs and is a package of its own in Debian's.
+# What the browser build and its test need.
 deps-web:
-	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $(PACKAGES) $(WEB_PACKAGES) \
-		$$(command -v npm >/dev/null || echo npm)
+	$(APT_INSTALL) $(PACKAGES) $(WEB_PACKAGES) $(NPM_IF_MISSING)
 
 ensure-web-deps:
 	@if [ -n "$(WEB_MISSING)" ] || ! command -v npm >/dev/null; then $(MAKE) --no-print-directory deps-web; fi
