@@ -69,7 +69,6 @@ bool RewardsInFlight::Take(PendingReward& reward) {
 std::vector<std::shared_ptr<PendingReward>> RewardsInFlight::TakeAll() {
   std::vector<std::shared_ptr<PendingReward>> taken;
   taken.swap(waiting_);
-  std::erase_if(taken, [](const auto& r) { return r->paid; });
   for (const auto& r : taken) r->paid = true;
   return taken;
 }
@@ -87,13 +86,7 @@ void CoinAnimation::Pay(AssetType type, int addNum, MoneySource source) {
 void CoinAnimation::Rise(glm::vec2 showPos, AssetType assetType, int addNum, bool isMoveCoin, Node* parent,
                          std::function<void()> callback, MoneySource source) {
   const RewardKind kind = KindOf(assetType);
-  if (!isMoveCoin) {
-    // Paid now, and what the caller counts with the income commits with it.
-    const SaveAction payment(menu_.GetApp());
-    Pay(assetType, addNum, source);
-    menu_.SetMoneyText();
-    if (callback) std::exchange(callback, nullptr)();
-  }
+  if (!isMoveCoin) PayNow(assetType, addNum, source, std::exchange(callback, nullptr));
   Node* under = parent != nullptr ? parent : menu_.moneyAnimParent.Get();
   const Node* model = At(menu_.assetTemplates, kind.index);
   if (under == nullptr || model == nullptr) {
@@ -137,12 +130,16 @@ void CoinAnimation::Land(PendingReward& reward, glm::vec2 showPos, Node* parent)
 }
 
 void CoinAnimation::PayInFlight() {
-  for (const auto& reward : menu_.rewardsInFlight_.TakeAll()) {
-    const SaveAction payment(menu_.GetApp());
-    Pay(reward->type, reward->addNum, reward->source);
-    menu_.SetMoneyText();
-    if (reward->onPaid) reward->onPaid();
-  }
+  for (const auto& reward : menu_.rewardsInFlight_.TakeAll())
+    PayNow(reward->type, reward->addNum, reward->source, reward->onPaid);
+}
+
+void CoinAnimation::PayNow(AssetType type, int addNum, MoneySource source, const std::function<void()>& onPaid) {
+  // What the caller counts with the income commits with it.
+  const SaveAction payment(menu_.GetApp());
+  Pay(type, addNum, source);
+  menu_.SetMoneyText();
+  if (onPaid) onPaid();
 }
 
 void CoinAnimation::Fly(glm::vec2 showPos, AssetType type, int addNum, Node* parent, MoneySource source) {

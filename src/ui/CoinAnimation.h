@@ -65,6 +65,8 @@ class CoinAnimation {
  private:
   Tweens& GetTweens() const;
   void Pay(AssetType type, int addNum, MoneySource source);
+  // Pays without icons, with `onPaid` in the same save action.
+  void PayNow(AssetType type, int addNum, MoneySource source, const std::function<void()>& onPaid);
   // The end of a rise: pays the reward, unless the menu paid it already, and sends its icons.
   void Land(PendingReward& reward, glm::vec2 showPos, Node* parent);
 
