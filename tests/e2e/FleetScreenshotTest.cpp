@@ -15,13 +15,7 @@ namespace {
 bool Beam(glm::ivec3 c) { return c.g > 170 && c.b > 170 && c.r < c.g - 60; }
 
 // Beam pixels within `reach` pixels of `p`.
-int BeamNear(const Picture& picture, glm::vec2 p, int reach) {
-  int n = 0;
-  for (int dy = -reach; dy <= reach; ++dy) {
-    for (int dx = -reach; dx <= reach; ++dx) n += Beam(picture.At(glm::ivec2(p) + glm::ivec2(dx, dy))) ? 1 : 0;
-  }
-  return n;
-}
+int BeamNear(const Picture& picture, glm::vec2 p, int reach) { return Count(picture, p, reach, Beam); }
 
 // Mid-construction: the ship brings the new model back to its building and the beam joins them.
 // Along the line from the ship to the model the beam shows; well off that line it does not.
