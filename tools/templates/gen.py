@@ -631,7 +631,7 @@ def main():
         write("buildings/" + kind, root)
         for name, p in parts.items():
             write(name, p)
-        for count in sorted(COUNTS.get(kind, set()) - {LEVELS[kind]}):
+        for count in sorted(COUNTS.get(kind, set()) - {LEVELS.get(kind)}):
             write(building_template(kind, count), building(kind, count)[0])
     for mod in (ships, drift, world, stations):
         for name, node in mod.templates(sys.modules[__name__]).items():

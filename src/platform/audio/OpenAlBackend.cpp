@@ -1,7 +1,8 @@
 #include "platform/audio/OpenAlBackend.h"
 
-#include <array>
+#include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #if __has_include(<AL/efx.h>)
 #include <AL/efx.h>
@@ -26,10 +27,13 @@ std::string DeviceLabel(const char* deviceName) {
   return label;
 }
 
-// The context sized for what this backend uses: mono sources only, and no effect sends (each
-// voice of the context would otherwise carry the mixing state of two, megabytes in all).
-std::array<ALCint, 7> ContextAttributes() {
-  return {ALC_MONO_SOURCES, OpenAlBackend::kMaxSources, ALC_STEREO_SOURCES, 0, kSendsAttribute, 0, 0};
+// `first` and then the context sized for what this backend uses: mono sources only, and no effect
+// sends (each voice of the context would otherwise carry the mixing state of two, megabytes in all).
+std::vector<ALCint> ContextAttributes(std::initializer_list<ALCint> first = {}) {
+  std::vector<ALCint> attributes(first);
+  attributes.insert(attributes.end(),
+                    {ALC_MONO_SOURCES, OpenAlBackend::kMaxSources, ALC_STEREO_SOURCES, 0, kSendsAttribute, 0, 0});
+  return attributes;
 }
 
 }  // namespace
@@ -73,20 +77,9 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenLoopback(int sampleRate, std::
     alcCloseDevice(device);
     return nullptr;
   }
-  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
-                               ALC_STEREO_SOFT,
-                               ALC_FORMAT_TYPE_SOFT,
-                               ALC_SHORT_SOFT,
-                               ALC_FREQUENCY,
-                               sampleRate,
-                               ALC_MONO_SOURCES,
-                               kMaxSources,
-                               ALC_STEREO_SOURCES,
-                               0,
-                               kSendsAttribute,
-                               0,
-                               0};
-  ALCcontext* context = alcCreateContext(device, attributes);
+  const std::vector<ALCint> attributes = ContextAttributes(
+      {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, sampleRate});
+  ALCcontext* context = alcCreateContext(device, attributes.data());
   if (context == nullptr) {
     error = "the loopback device gave no context";
     alcCloseDevice(device);

@@ -67,23 +67,16 @@ struct InstanceData {
   glm::vec3 emission;
 };
 
-// Whether two materials draw alike but for their colour and emission (which each instance carries).
-bool SameLook(const Material& a, const Material& b) {
-  return a.shader == b.shader && a.blend == b.blend && a.smoothness == b.smoothness && a.mainTexture == b.mainTexture &&
-         a.secondaryColor == b.secondaryColor && a.bandFrequency == b.bandFrequency && a.rimColor == b.rimColor &&
-         a.rimPower == b.rimPower;
+// What of a material decides how it draws, but for its colour and emission (which each instance
+// carries): materials with the same key are drawn together, and sorting by it brings them together.
+auto LookKey(const Material& m) {
+  return std::make_tuple(static_cast<int>(m.shader), static_cast<int>(m.blend), m.smoothness,
+                         reinterpret_cast<std::uintptr_t>(m.mainTexture.get()), m.secondaryColor.r, m.secondaryColor.g,
+                         m.secondaryColor.b, m.secondaryColor.a, m.bandFrequency, m.rimColor.r, m.rimColor.g,
+                         m.rimColor.b, m.rimPower);
 }
 
-// An order in which materials that look alike (SameLook) come together.
-bool LookBefore(const Material& a, const Material& b) {
-  auto key = [](const Material& m) {
-    return std::make_tuple(static_cast<int>(m.shader), static_cast<int>(m.blend), m.smoothness,
-                           reinterpret_cast<std::uintptr_t>(m.mainTexture.get()), m.secondaryColor.r,
-                           m.secondaryColor.g, m.secondaryColor.b, m.secondaryColor.a, m.bandFrequency, m.rimColor.r,
-                           m.rimColor.g, m.rimColor.b, m.rimPower);
-  };
-  return key(a) < key(b);
-}
+bool DrawAlike(const Material* a, const Material* b) { return a == b || LookKey(*a) == LookKey(*b); }
 
 struct SpriteData {
   glm::vec4 positionSize;
@@ -571,8 +564,7 @@ struct Graphics::Impl {
   }
 
   static bool SameBatch(const MeshItem& a, const MeshItem& b) {
-    return a.mesh == b.mesh && a.subMesh == b.subMesh && a.mirrored == b.mirrored &&
-           (a.material == b.material || SameLook(*a.material, *b.material));
+    return a.mesh == b.mesh && a.subMesh == b.subMesh && a.mirrored == b.mirrored && DrawAlike(a.material, b.material);
   }
 
   void DrawMeshItems(const std::vector<MeshItem>& items, size_t instanceOffset, bool batch) {
@@ -584,7 +576,7 @@ struct Graphics::Impl {
         while (j < items.size() && SameBatch(items[i], items[j])) ++j;
       }
       const MeshItem& item = items[i];
-      if (current == nullptr || (item.material != current && !SameLook(*item.material, *current))) {
+      if (current == nullptr || !DrawAlike(item.material, current)) {
         SetMaterial(*item.material);
         current = item.material;
       }
@@ -611,7 +603,10 @@ struct Graphics::Impl {
     std::sort(opaque.begin(), opaque.end(), [](const MeshItem& a, const MeshItem& b) {
       const int sa = ShaderOrder(*a.material), sb = ShaderOrder(*b.material);
       if (sa != sb) return sa < sb;
-      if (a.material != b.material && !SameLook(*a.material, *b.material)) return LookBefore(*a.material, *b.material);
+      if (a.material != b.material) {
+        const auto ka = LookKey(*a.material), kb = LookKey(*b.material);
+        if (ka != kb) return ka < kb;
+      }
       if (a.mesh != b.mesh) return a.mesh->GetId() < b.mesh->GetId();
       if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
       return a.mirrored < b.mirrored;

@@ -33,7 +33,6 @@ class Bitmap {
   // For a picture that never changes once made and is only ever shown: its renderer may drop the
   // pixels once it holds them whole on the GPU (a model icon is 100 KB the player never needs twice).
   void SetReleasedAfterUpload(bool released) { releasedAfterUpload_ = released; }
-  bool IsReleasedAfterUpload() const { return releasedAfterUpload_; }
   // Called by a renderer after an upload of every pixel; a no-op unless asked for above.
   void ReleasePixelsAfterUpload() const {
     if (releasedAfterUpload_) std::vector<std::uint8_t>().swap(pixels_);

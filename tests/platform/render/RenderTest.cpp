@@ -186,6 +186,16 @@ class SceneRender : public RenderFixture {
     ps.Emit(3);
   }
   glm::vec2 ScreenOf(glm::vec3 world) const { return glm::vec2(camera->WorldToScreenPoint(world, {kWidth, kHeight})); }
+  // Switches the props off and adds one white `type`, so that a frame's meshes are that one alone.
+  Node& ShapeAlone(const char* name, PrimitiveType type) {
+    Scene& scene = app.scenes.GetActiveScene();
+    for (int i = 0; i < scene.GetRootCount(); ++i) {
+      if (scene.GetRoot(i)->GetComponent<MeshRenderer>()) scene.GetRoot(i)->SetActive(false);
+    }
+    Node& shape = scene.CreateNode(name);
+    shape.AddComponent<MeshRenderer>(type, Material::MakeLit({1, 1, 1, 1}));
+    return shape;
+  }
 };
 
 TEST_F(SceneRender, ScreenshotShowsTheLitSceneOverTheSky) {
@@ -387,14 +397,9 @@ TEST_F(SceneRender, TheKeptSkyIsTheSkyDrawnAnew) {
 // Round shapes far away are drawn with fewer facets; close up, with all of them. The camera
 // sees the same shapes either way.
 TEST_F(SceneRender, FarShapesAreDrawnWithFewerTriangles) {
-  Scene& scene = app.scenes.GetActiveScene();
-  for (int i = 0; i < scene.GetRootCount(); ++i) {
-    if (scene.GetRoot(i)->GetComponent<MeshRenderer>()) scene.GetRoot(i)->SetActive(false);
-  }
   const auto full = Primitives::Get(PrimitiveType::Sphere);
   ASSERT_EQ(full->lods.size(), 4u);
-  Node& ball = scene.CreateNode("Ball");
-  ball.AddComponent<MeshRenderer>(PrimitiveType::Sphere, Material::MakeLit({1, 1, 1, 1}));
+  Node& ball = ShapeAlone("Ball", PrimitiveType::Sphere);
   struct Case {
     float distance;
     const Mesh* expected;
@@ -434,14 +439,9 @@ TEST_F(SceneRender, FarShapesAreDrawnWithFewerTriangles) {
 // length: a long thin rod is as coarse as a thin short one, a wide flat disc as fine as a ball of
 // its width, and turning them changes nothing.
 TEST_F(SceneRender, FacetsFollowTheRoundSizeNotTheLength) {
-  Scene& scene = app.scenes.GetActiveScene();
-  for (int i = 0; i < scene.GetRootCount(); ++i) {
-    if (scene.GetRoot(i)->GetComponent<MeshRenderer>()) scene.GetRoot(i)->SetActive(false);
-  }
   const auto cylinder = Primitives::Get(PrimitiveType::Cylinder);
   ASSERT_EQ(cylinder->lods.size(), 3u);
-  Node& shape = scene.CreateNode("Shape");
-  shape.AddComponent<MeshRenderer>(PrimitiveType::Cylinder, Material::MakeLit({1, 1, 1, 1}));
+  Node& shape = ShapeAlone("Shape", PrimitiveType::Cylinder);
   struct Case {
     const char* what;
     glm::vec3 scale;
