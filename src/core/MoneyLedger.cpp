@@ -60,15 +60,11 @@ void MoneyLedger::NoteMultiplier(float multiplier) {
   if (bound_ != nullptr) bound_->Multiplier(multiplier);
 }
 
-void MoneyLedger::Multiplier(float multiplier) {
-  if (levels_.empty()) StartLevel(LocalData::levelName);
-  levels_.back().multiplierAtEnd = multiplier;
-}
+void MoneyLedger::Multiplier(float multiplier) { Open().multiplierAtEnd = multiplier; }
 
 void MoneyLedger::NotePurchase(const std::string& building, int level) {
   if (bound_ == nullptr) return;
-  if (bound_->levels_.empty()) bound_->StartLevel(LocalData::levelName);
-  std::vector<Purchase>& log = bound_->levels_.back().purchaseLog;
+  std::vector<Purchase>& log = bound_->Open().purchaseLog;
   // The station notes what it bought after paying for it; one noted without a payment stands alone.
   if (log.empty() || !log.back().building.empty()) log.push_back({bound_->clock_, 0.0, {}, 0});
   log.back().building = building;
@@ -80,8 +76,7 @@ void MoneyLedger::NoteBuildList(bool anyLeft, bool anyAffordable) {
 }
 
 void MoneyLedger::Money(MoneySource source, std::int64_t change, std::int64_t fromOffer) {
-  if (levels_.empty()) StartLevel(LocalData::levelName);
-  Level& level = levels_.back();
+  Level& level = Open();
   if (source == MoneySource::Purchase) {
     level.purchases += 1;
     level.spent -= change;
@@ -106,9 +101,13 @@ void MoneyLedger::StartLevel(int level) {
   progress_ = 0;
 }
 
-void MoneyLedger::Progress(float fill, bool lastLevel) {
+MoneyLedger::Level& MoneyLedger::Open() {
   if (levels_.empty()) StartLevel(LocalData::levelName);
-  Level& level = levels_.back();
+  return levels_.back();
+}
+
+void MoneyLedger::Progress(float fill, bool lastLevel) {
+  Level& level = Open();
   progress_ = std::clamp(fill, 0.0f, 1.0f);
   level.lastLevel = lastLevel;
   if (progress_ >= 1.0f && !level.builtClock) {
@@ -120,7 +119,7 @@ void MoneyLedger::Progress(float fill, bool lastLevel) {
 }
 
 void MoneyLedger::BuildList(bool anyLeft, bool anyAffordable) {
-  if (levels_.empty()) StartLevel(LocalData::levelName);
+  Open();
   const bool stuck = anyLeft && !anyAffordable;
   if (stuck && !waitFrom_) waitFrom_ = clock_;
   if (!stuck) CloseWait();
@@ -128,11 +127,12 @@ void MoneyLedger::BuildList(bool anyLeft, bool anyAffordable) {
 
 void MoneyLedger::CloseWait() {
   if (!waitFrom_) return;
-  if (Level* level = Current()) {
+  if (!levels_.empty()) {
+    Level& level = levels_.back();
     const double wait = clock_ - *waitFrom_;
-    if (wait > level->longestWait) {
-      level->longestWait = wait;
-      level->longestWaitFrom = *waitFrom_;
+    if (wait > level.longestWait) {
+      level.longestWait = wait;
+      level.longestWaitFrom = *waitFrom_;
     }
   }
   waitFrom_.reset();

@@ -100,7 +100,8 @@ class MoneyLedger {
   void Multiplier(float multiplier);
   void CloseWait();
   void TakeSample();
-  Level* Current() { return levels_.empty() ? nullptr : &levels_.back(); }
+  // The current level's record; a note before any level was noted begins the stored level's.
+  Level& Open();
 
   inline static MoneyLedger* bound_ = nullptr;
 
