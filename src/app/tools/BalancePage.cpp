@@ -92,7 +92,8 @@ double LongestTime(const std::vector<StyleRun>& runs) {
 
 std::vector<Check> PacingChecks(const std::vector<StyleRun>& runs) {
   std::vector<Check> checks;
-  if (const StyleRun* a = Find(runs, "attentive")) {
+  const StyleRun* a = Find(runs, "attentive");
+  if (a != nullptr) {
     const nlohmann::json& levels = Levels(*a);
     const bool firstBuilt = !levels.empty() && levels[0].value("complete", false);
     const double first = firstBuilt ? levels[0].value("seconds", 0.0) : 0;
@@ -112,27 +113,23 @@ std::vector<Check> PacingChecks(const std::vector<StyleRun>& runs) {
     const std::optional<double> game = GameTime(*a);
     checks.push_back({"attentive: the whole game takes at least 3 hours", game && *game >= 3 * kHour,
                       game ? Clock(*game) : "not finished in " + Clock(a->report.value("clockSeconds", 0.0))});
-  }
-  // The casual player waits by choice; its waits are in its table, not a check.
-  if (const StyleRun* r = Find(runs, "attentive")) {
-    const char* style = "attentive";
+    // The casual player waits by choice; its waits are in its table, not a check.
     double longest = 0;
     int at = 0;
-    for (const nlohmann::json& l : Levels(*r)) {
+    for (const nlohmann::json& l : levels) {
       if (l.value("longestWaitSeconds", 0.0) > longest) {
         longest = l.value("longestWaitSeconds", 0.0);
         at = l.value("level", 0);
       }
     }
-    checks.push_back({fmt::format("{}: never more than 2 minutes with nothing affordable", style),
-                      longest <= 2 * kMinute,
+    checks.push_back({"attentive: never more than 2 minutes with nothing affordable", longest <= 2 * kMinute,
                       at > 0 ? fmt::format("longest {} on level {}", Clock(longest), at) : "no wait"});
   }
   if (const StyleRun* c = Find(runs, "casual")) {
     const std::optional<double> game = GameTime(*c);
     checks.push_back({"casual: finishes the game", game.has_value(),
                       game ? Clock(*game) : "not finished in " + Clock(c->report.value("clockSeconds", 0.0))});
-    if (const StyleRun* a = Find(runs, "attentive")) {
+    if (a != nullptr) {
       const auto fast = BuiltAt(*a);
       const auto slow = BuiltAt(*c);
       bool ahead = true;
