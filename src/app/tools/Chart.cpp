@@ -76,18 +76,11 @@ void Rect(Image& image, int x0, int y0, int x1, int y1, Rgb colour) {
   }
 }
 
-double HighestX(const Figure& figure) {
+// The highest value on one axis (0: x, 1: y) over every series.
+double Highest(const Figure& figure, size_t axis) {
   double high = 0;
   for (const Series& s : figure.series) {
-    for (const auto& p : s.points) high = std::max(high, p[0]);
-  }
-  return high;
-}
-
-double HighestY(const Figure& figure) {
-  double high = 0;
-  for (const Series& s : figure.series) {
-    for (const auto& p : s.points) high = std::max(high, p[1]);
+    for (const auto& p : s.points) high = std::max(high, p[axis]);
   }
   return high;
 }
@@ -227,8 +220,8 @@ Frame Layout(const Figure& figure) {
   f.top = 70;
   f.right = figure.width - 40;
   f.bottom = figure.height - 80;
-  const double xHigh = figure.xMax > 0 ? figure.xMax : HighestX(figure);
-  const double yHigh = figure.yMax > 0 ? figure.yMax : HighestY(figure);
+  const double xHigh = figure.xMax > 0 ? figure.xMax : Highest(figure, 0);
+  const double yHigh = figure.yMax > 0 ? figure.yMax : Highest(figure, 1);
   f.xStep = NiceStep(xHigh, 8);
   f.yStep = NiceStep(yHigh, 6);
   f.xMax = figure.xMax > 0 ? figure.xMax : NiceEnd(xHigh, f.xStep);
@@ -281,9 +274,10 @@ Image Render(const Figure& figure, const Font* font) {
       Line(image, f.ToPixel(s.points[i][0], s.points[i][1]), f.ToPixel(s.points[i + 1][0], s.points[i + 1][1]),
            kLineRadius, s.colour);
     }
-    if (s.points.size() == 1)
-      Disc(image, f.ToPixel(s.points[0][0], s.points[0][1])[0], f.ToPixel(s.points[0][0], s.points[0][1])[1],
-           kLineRadius * 2, s.colour);
+    if (s.points.size() == 1) {
+      const auto at = f.ToPixel(s.points[0][0], s.points[0][1]);
+      Disc(image, at[0], at[1], kLineRadius * 2, s.colour);
+    }
   }
   if (font == nullptr) return image;
   // Title, axis labels, legend.
