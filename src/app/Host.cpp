@@ -252,6 +252,17 @@ std::filesystem::path DataDirOf(const Options& options) {
   return options.dataDir ? std::filesystem::path(*options.dataDir) : DefaultDataDir();
 }
 
+// The screenshot: the last of --frames more frames, drawn and read back before anything is
+// presented. False, said, when it cannot be written.
+bool TakeScreenshot(const Options& options, Session& session, Gestures& fingers, Window& window) {
+  fingers.Frames(options.frames - 1);
+  session.Tick(static_cast<float>(options.dt));
+  const glm::ivec2 size = window.GetFramebufferSize();
+  if (WriteFramebufferPng(*options.screenshot, size.x, size.y)) return true;
+  Complain("cannot write " + *options.screenshot);
+  return false;
+}
+
 int RunHeadless(const Options& options, DateTime start, std::shared_ptr<StartupWork> work) {
   std::vector<ScriptCommand> commands;
   if (!ReadScript(options, commands)) return kExitBadInput;
@@ -280,14 +291,7 @@ int RunHeadless(const Options& options, DateTime start, std::shared_ptr<StartupW
   const nlohmann::json played = PlayItself(options, session, fingers);
   if (options.screenshot) {
     session.SetDrawing(true);
-    fingers.Frames(options.frames - 1);
-    // The last frame is drawn and read back before anything is presented.
-    session.Tick(static_cast<float>(options.dt));
-    const glm::ivec2 size = window->GetFramebufferSize();
-    if (!WriteFramebufferPng(*options.screenshot, size.x, size.y)) {
-      Complain("cannot write " + *options.screenshot);
-      return kExitFailure;
-    }
+    if (!TakeScreenshot(options, session, fingers, *window)) return kExitFailure;
   }
   return Finish(options, session, played);
 }
@@ -345,16 +349,7 @@ int RunWindowedScript(const Options& options, Session& session, Window& window,
   if (options.autoplaySpeed > 0.0) pacedFrom = Clock::now();
   const nlohmann::json played = PlayItself(options, session, fingers, [&window] { return window.ShouldClose(); });
   pacedFrom.reset();
-  if (options.screenshot) {
-    // The picture is the last of N more frames, read back before it is shown.
-    fingers.Frames(options.frames - 1);
-    session.Tick(static_cast<float>(options.dt));
-    const glm::ivec2 size = window.GetFramebufferSize();
-    if (!WriteFramebufferPng(*options.screenshot, size.x, size.y)) {
-      Complain("cannot write " + *options.screenshot);
-      return kExitFailure;
-    }
-  }
+  if (options.screenshot && !TakeScreenshot(options, session, fingers, window)) return kExitFailure;
   return Finish(options, session, played);
 }
 
