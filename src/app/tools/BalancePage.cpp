@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "core/MoneySource.h"
+
 namespace dy::balance {
 namespace {
 
@@ -77,8 +79,8 @@ std::optional<double> GameTime(const StyleRun& run) {
   return built.empty() ? std::nullopt : built.back();
 }
 
-long long EarnedOf(const nlohmann::json& earned, const char* source) {
-  const auto it = earned.find(source);
+long long EarnedOf(const nlohmann::json& earned, std::string_view source) {
+  const auto it = earned.find(std::string(source));
   return it != earned.end() && it->is_number() ? it->get<long long>() : 0;
 }
 
@@ -236,13 +238,15 @@ bool WritePage(const std::vector<StyleRun>& runs, const std::filesystem::path& p
     for (const nlohmann::json& l : Levels(r)) {
       const nlohmann::json e = l.value("earned", nlohmann::json::object());
       const bool built = l.value("complete", false);
-      md += fmt::format("| {} | {} | {} | {} | {} | {} | {} | {} | {} | {} | {} | {} | {:.2f} | {} |\n",
-                        l.value("level", 0), Clock(l.value("seconds", 0.0)),
+      md += fmt::format("| {} | {} | {} | {} | {} ", l.value("level", 0), Clock(l.value("seconds", 0.0)),
                         built ? Clock(l.value("startSeconds", 0.0) + l.value("seconds", 0.0)) : "open",
-                        l.value("purchases", 0), l.value("spent", 0LL), EarnedOf(e, "meteorites"),
-                        EarnedOf(e, "resourceBlocks"), EarnedOf(e, "materialTanks"), EarnedOf(e, "missions"),
-                        EarnedOf(e, "signIn"), EarnedOf(e, "offline"), EarnedOf(e, "offers"),
-                        l.value("multiplierAtEnd", 1.0), Clock(l.value("longestWaitSeconds", 0.0)));
+                        l.value("purchases", 0), l.value("spent", 0LL));
+      for (MoneySource source : {MoneySource::Meteorite, MoneySource::ResourceBlock, MoneySource::MaterialTank,
+                                 MoneySource::Mission, MoneySource::SignIn, MoneySource::Offline, MoneySource::Offer}) {
+        md += fmt::format("| {} ", EarnedOf(e, MoneySourceName(source)));
+      }
+      md +=
+          fmt::format("| {:.2f} | {} |\n", l.value("multiplierAtEnd", 1.0), Clock(l.value("longestWaitSeconds", 0.0)));
     }
     md += "\n";
   }
